@@ -1,0 +1,91 @@
+#include "platform/app/app.h"
+
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "platform/app/input_script.h"
+#include "platform/app/random.h"
+#include "platform/app/trace.h"
+#include "platform/loop/time.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/world.h"
+
+namespace platform {
+
+namespace {
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "sneaky-stink: %s\n", message.c_str());
+    return 2;
+}
+
+void writeState() {
+    nlohmann::json body;
+    body["scene"] = {{"index", SceneManager::activeSceneBuildIndex()},
+                     {"name", SceneManager::activeSceneName()}};
+    nlohmann::json prefs = nlohmann::json::object();
+    for (const auto& entry : Prefs::entries())
+        std::visit([&](const auto& value) { prefs[entry.key] = value; }, entry.value);
+    body["prefs"] = prefs;
+    nlohmann::json names = nlohmann::json::array();
+    for (const auto& object : World::current().objects())
+        if (object->activeInHierarchy() && !object->destroyPending()) names.push_back(object->name);
+    body["objects"] = names;
+    const std::string text = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    Trace::writeRaw("state", std::string_view(text).substr(1, text.size() - 2));
+}
+
+}  // namespace
+
+int runHeadless(const Options& options) {
+    if (!options.tracePath.empty() && !Trace::open(options.tracePath))
+        return fail(options.tracePath + ": cannot open the trace file for writing");
+    InputScript script;
+    std::string error;
+    if (!options.inputScript.empty() && !script.load(options.inputScript, error))
+        return fail(error);
+    if (!SceneManager::loadBuildList(error)) return fail(error);
+
+    Random::seed(options.seed);
+    Time::reset();
+    Time::simulatedRealtime(true);
+    Prefs::open(options.prefsPath.empty() ? Prefs::defaultPath() : options.prefsPath);
+
+    World world;
+    std::vector<std::string> errors;
+    if (!SceneManager::loadNow(options.scene.empty() ? "0" : options.scene, errors)) {
+        for (const std::string& line : errors)
+            std::fprintf(stderr, "sneaky-stink: %s\n", line.c_str());
+        Trace::close();
+        return 2;
+    }
+    const long long frames = options.frames
+                                 ? *options.frames
+                                 : std::llround(options.seconds.value_or(10.0) / options.dt);
+    for (long long i = 0; i < frames; ++i) {
+        script.dispatchUntil(Time::unscaledTime());
+        world.step(static_cast<float>(options.dt));
+    }
+    writeState();
+    Trace::close();
+    return 0;
+}
+
+int runApp(int argc, char** argv) {
+    std::string error;
+    const std::optional<Options> options = Options::parse(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "sneaky-stink: %s\n%s", error.c_str(), Options::usage());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(Options::usage(), stdout);
+        return 0;
+    }
+    if (options->headless) return runHeadless(*options);
+    return fail("this build has no window yet; run with --headless");
+}
+
+}  // namespace platform

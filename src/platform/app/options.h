@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// The command line of sneaky-stink.
+struct Options {
+    bool headless = false;
+    std::string scene;  // build index, scene name or .json path; the launch scene when empty
+    std::optional<double> seconds;
+    std::optional<long long> frames;
+    double dt = 1.0 / 60.0;
+    std::string inputScript;
+    std::string tracePath;
+    std::string prefsPath;  // the user's data folder when empty
+    std::uint64_t seed = 1;
+    int width = 720;
+    int height = 1280;
+    std::string screenshotPath;
+    double screenshotAt = 1.0;
+    bool help = false;
+
+    // On a bad argument returns nullopt and sets error to one line naming it.
+    static std::optional<Options> parse(int argc, char** argv, std::string& error);
+    static const char* usage();
+};
+
+}  // namespace platform

@@ -1,0 +1,279 @@
+#include "platform/scene/scene_loader.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/object/game_object.h"
+#include "platform/scene/prefab.h"
+#include "platform/scene/world.h"
+
+namespace platform {
+
+namespace {
+
+// Prefabs may nest; a file that includes itself must not recurse forever.
+constexpr int kMaxPrefabDepth = 16;
+
+struct Build;
+
+// The ids of one file (a scene, or one prefab instance); unknown ids are looked up outside.
+struct Scope final : LoadContext {
+    Scope(Build& b, Scope* outer) : build(b), parent(outer) {}
+
+    GameObject* resolve(std::string_view reference) override;
+    void defer(std::function<void()> step) override;
+    void error(const DataNode& at, std::string_view why) override;
+
+    Build& build;
+    Scope* parent;
+    std::unordered_map<std::string, GameObject*> ids;
+};
+
+struct Build {
+    World& world;
+    std::vector<std::string>& errors;
+    std::vector<std::unique_ptr<Scope>> scopes;
+    std::vector<std::function<void()>> deferred;
+    std::vector<GameObject*> created;
+    int prefabDepth = 0;
+
+    Scope& newScope(Scope* outer) {
+        scopes.push_back(std::make_unique<Scope>(*this, outer));
+        return *scopes.back();
+    }
+
+    GameObject* buildObject(const DataNode& node, Transform* parent, Scope& scope);
+    GameObject* buildPrefabInstance(const DataNode& node, Transform* parent, Scope& scope);
+    void readCommon(const DataNode& node, GameObject& object, Scope& scope);
+    void buildChildren(const DataNode& node, GameObject& object, Scope& scope);
+    void registerId(const DataNode& node, GameObject& object, Scope& scope);
+};
+
+GameObject* Scope::resolve(std::string_view reference) {
+    const std::size_t slash = reference.find('/');
+    const std::string id(reference.substr(0, slash));
+    for (Scope* s = this; s; s = s->parent) {
+        auto it = s->ids.find(id);
+        if (it == s->ids.end()) continue;
+        if (slash == std::string_view::npos) return it->second;
+        Transform* found = it->second->transform().find(reference.substr(slash + 1));
+        return found ? &found->gameObject() : nullptr;
+    }
+    return nullptr;
+}
+
+void Scope::defer(std::function<void()> step) {
+    build.deferred.push_back(std::move(step));
+}
+
+void Scope::error(const DataNode& at, std::string_view why) {
+    build.errors.push_back(at.describe(why));
+}
+
+void Build::registerId(const DataNode& node, GameObject& object, Scope& scope) {
+    const DataNode id = node.get("id");
+    if (id.isNull()) return;
+    if (!id.isString() || id.asString().empty()) {
+        scope.error(id, "an id must be a non-empty text");
+        return;
+    }
+    if (!scope.ids.emplace(id.asString(), &object).second)
+        scope.error(id, "the id '" + id.asString() + "' is used twice");
+}
+
+void Build::readCommon(const DataNode& node, GameObject& object, Scope& scope) {
+    if (node.has("name")) FieldCodec<std::string>::read(node.get("name"), object.name, scope);
+    if (node.has("tag")) FieldCodec<std::string>::read(node.get("tag"), object.tag, scope);
+    if (node.has("layer")) {
+        int layer = object.layer;
+        FieldCodec<int>::read(node.get("layer"), layer, scope);
+        if (layer < 0 || layer > 31)
+            scope.error(node.get("layer"), "a layer is 0..31");
+        else
+            object.layer = layer;
+    }
+    if (node.has("active")) {
+        bool active = true;
+        FieldCodec<bool>::read(node.get("active"), active, scope);
+        object.setActive(active);
+    }
+    Transform& t = object.transform();
+    if (node.has("position")) {
+        glm::vec3 p = t.localPosition();
+        FieldCodec<glm::vec3>::read(node.get("position"), p, scope);
+        t.localPosition(p);
+    }
+    if (node.has("rotation")) {
+        glm::quat r = t.localRotation();
+        FieldCodec<glm::quat>::read(node.get("rotation"), r, scope);
+        t.localRotation(r);
+    }
+    if (node.has("scale")) {
+        glm::vec3 s = t.localScale();
+        FieldCodec<glm::vec3>::read(node.get("scale"), s, scope);
+        t.localScale(s);
+    }
+}
+
+void Build::buildChildren(const DataNode& node, GameObject& object, Scope& scope) {
+    const DataNode children = node.get("children");
+    if (children.isNull()) return;
+    if (!children.isArray()) {
+        scope.error(children, "children must be an array of objects");
+        return;
+    }
+    for (std::size_t i = 0; i < children.size(); ++i)
+        buildObject(children.at(i), &object.transform(), scope);
+}
+
+GameObject* Build::buildObject(const DataNode& node, Transform* parent, Scope& scope) {
+    if (!node.isObject()) {
+        scope.error(node, "an object must be a JSON object");
+        return nullptr;
+    }
+    if (node.has("parent")) {
+        const DataNode parentId = node.get("parent");
+        GameObject* p = parentId.isString() ? scope.resolve(parentId.asString()) : nullptr;
+        if (!p) {
+            scope.error(parentId, "the parent must be the id of an object listed before");
+            return nullptr;
+        }
+        parent = &p->transform();
+    }
+    if (node.has("prefab")) return buildPrefabInstance(node, parent, scope);
+
+    GameObject& object = world.createUnconstructed("GameObject");
+    created.push_back(&object);
+    if (parent) object.transform().setParent(parent, false);
+    readCommon(node, object, scope);
+    registerId(node, object, scope);
+
+    const DataNode components = node.get("components");
+    if (!components.isNull() && !components.isArray()) scope.error(components, "expected an array");
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        const DataNode entry = components.at(i);
+        const std::string typeName = entry.get("type").asString();
+        const TypeInfo* type = TypeRegistry::find(typeName);
+        if (!type || !type->create) {
+            scope.error(entry.get("type"), "unknown component type '" + typeName + "'");
+            continue;
+        }
+        Component* component = object.addComponent(*type);
+        if (entry.has("enabled")) component->enabled(entry.get("enabled").asBool());
+        const DataNode fields = entry.get("fields");
+        if (fields.isObject())
+            type->readFields(component, fields, scope);
+        else if (!fields.isNull())
+            scope.error(fields, "fields must be an object");
+    }
+    buildChildren(node, object, scope);
+    return &object;
+}
+
+GameObject* Build::buildPrefabInstance(const DataNode& node, Transform* parent, Scope& scope) {
+    std::string failure;
+    const Prefab prefab = Prefab::load(node.get("prefab").asString(), failure);
+    if (!prefab) {
+        scope.error(node.get("prefab"), failure);
+        return nullptr;
+    }
+    if (prefabDepth >= kMaxPrefabDepth) {
+        scope.error(node.get("prefab"), "prefabs nest too deep (does one include itself?)");
+        return nullptr;
+    }
+    ++prefabDepth;
+    Scope& inner = newScope(&scope);
+    GameObject* root = buildObject(prefab.root(), parent, inner);
+    --prefabDepth;
+    if (!root) return nullptr;
+
+    readCommon(node, *root, scope);
+    registerId(node, *root, scope);
+    const DataNode overrides = node.get("set");
+    for (const std::string& path : overrides.keys()) {
+        const DataNode perComponent = overrides.get(path);
+        Transform* target = path.empty() ? &root->transform() : root->transform().find(path);
+        if (!target) {
+            scope.error(perComponent, "the prefab has no child '" + path + "'");
+            continue;
+        }
+        for (const std::string& typeName : perComponent.keys()) {
+            const TypeInfo* type = TypeRegistry::find(typeName);
+            Component* component = type ? target->gameObject().getComponent(*type) : nullptr;
+            if (!component) {
+                scope.error(perComponent.get(typeName),
+                            "'" + target->gameObject().name + "' has no " + typeName);
+                continue;
+            }
+            type->readFields(component, perComponent.get(typeName), scope);
+        }
+    }
+    buildChildren(node, *root, scope);
+    return root;
+}
+
+}  // namespace
+
+static bool finish(Build& build, World& world) {
+    for (std::size_t i = 0; i < build.deferred.size(); ++i)
+        build.deferred[i]();
+    if (!build.errors.empty()) {
+        // The top objects of the build; their trees hold everything else it created.
+        std::vector<GameObject*> tops;
+        for (GameObject* object : build.created) {
+            const Transform* parent = object->transform().parent();
+            const bool parentBuilt =
+                parent && std::find(build.created.begin(), build.created.end(),
+                                    &parent->gameObject()) != build.created.end();
+            if (!parentBuilt) tops.push_back(object);
+        }
+        for (GameObject* top : tops)
+            world.destroyImmediate(*top);
+        return false;
+    }
+    return true;
+}
+
+bool SceneLoader::buildScene(const DataNode& scene) {
+    errors_.clear();
+    builtRoots_.clear();
+    Build build{world_, errors_, {}, {}, {}};
+    Scope& root = build.newScope(nullptr);
+    if (!scene.isObject()) {
+        root.error(scene, "a scene must be a JSON object");
+        return false;
+    }
+    const DataNode objects = scene.get("objects");
+    if (!objects.isArray()) {
+        root.error(objects, "a scene needs an \"objects\" array");
+        return false;
+    }
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        build.buildObject(objects.at(i), nullptr, root);
+    if (!finish(build, world_)) return false;
+    for (GameObject* object : build.created)
+        if (!object->transform().parent()) builtRoots_.push_back(object);
+    return true;
+}
+
+void SceneLoader::activateBuilt() {
+    for (const Ref<GameObject>& root : builtRoots_)
+        if (GameObject* object = root.get()) world_.activate(*object);
+    builtRoots_.clear();
+}
+
+bool SceneLoader::loadTree(const DataNode& object, Transform* parent, GameObject*& root) {
+    errors_.clear();
+    Build build{world_, errors_, {}, {}, {}};
+    Scope& scope = build.newScope(nullptr);
+    root = build.buildObject(object, parent, scope);
+    if (!finish(build, world_) || !root) {
+        root = nullptr;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform

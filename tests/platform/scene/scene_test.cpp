@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/object/scene_event.h"
+#include "platform/scene/prefab.h"
+#include "platform/scene/scene_manager.h"
+#include "support/engine_fixture.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Waypoint {
+    glm::vec3 at{0};
+    Ref<GameObject> marker;
+    static void Reflect(TypeBuilder<Waypoint>& type) {
+        type.field("at", &Waypoint::at).field("marker", &Waypoint::marker);
+    }
+};
+
+// A component with one field of every kind a scene file can set.
+class Sample : public Component {
+  public:
+    enum class Kind : std::int32_t { A = 0, B = 1 };
+    int count = 5;
+    float speed = 6;
+    bool flag = false;
+    std::string text;
+    Kind kind = Kind::A;
+    glm::vec3 offset{0};
+    glm::vec4 colour{1};
+    Ref<Sample> other;
+    Ref<Transform> anchor;
+    std::vector<Ref<GameObject>> targets;
+    std::vector<int> amounts;
+    std::vector<Waypoint> route;
+    Prefab spawn;
+    SceneEvent onDone;
+    int awakeCount = 0;
+
+    void onAwake() override { ++awakeCount; }
+    void Bump(int by) { count += by; }
+
+    static void Reflect(TypeBuilder<Sample>& type) {
+        type.field("count", &Sample::count)
+            .field("speed", &Sample::speed)
+            .field("flag", &Sample::flag)
+            .field("text", &Sample::text)
+            .field("kind", &Sample::kind)
+            .field("offset", &Sample::offset)
+            .field("colour", &Sample::colour)
+            .field("other", &Sample::other)
+            .field("anchor", &Sample::anchor)
+            .field("targets", &Sample::targets)
+            .field("amounts", &Sample::amounts)
+            .field("route", &Sample::route)
+            .field("spawn", &Sample::spawn)
+            .field("onDone", &Sample::onDone)
+            .method("Bump", &Sample::Bump);
+    }
+};
+REGISTER_COMPONENT(Sample);
+
+class SceneTest : public EngineTest {
+  protected:
+    SceneTest() {
+        dir = fs::temp_directory_path() /
+              ("sneaky-scene-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir / "scenes");
+        fs::create_directories(dir / "prefabs");
+        previousAssets = SceneManager::assetsDir();
+        SceneManager::assetsDir(dir.string());
+        write("scenes/build.json", R"({"scenes": ["First", "Second"]})");
+        write("prefabs/Spot.json", R"({
+            "name": "Spot", "rotation": [0, 90, 0],
+            "components": [{"type": "Sample", "fields": {"count": 1, "other": "ring"}}],
+            "children": [{"id": "ring", "name": "Ring", "position": [0, 1, 0],
+                          "components": [{"type": "Sample", "fields": {"text": "ring"}}]}]})");
+        std::string error;
+        EXPECT_TRUE(SceneManager::loadBuildList(error)) << error;
+    }
+    ~SceneTest() override {
+        SceneManager::assetsDir(previousAssets);
+        fs::remove_all(dir);
+    }
+
+    void write(const std::string& relative, const std::string& text) {
+        std::ofstream(dir / relative) << text;
+    }
+    // Loads a scene by name and returns the error lines.
+    std::vector<std::string> load(const std::string& scene) {
+        std::vector<std::string> errors;
+        SceneManager::loadNow(scene, errors);
+        return errors;
+    }
+
+    fs::path dir;
+    std::string previousAssets;
+};
+
+TEST_F(SceneTest, FieldsOfEveryKindAndReferencesById) {
+    write("scenes/First.json", R"({"name": "First", "objects": [
+        {"id": "a", "name": "A", "tag": "Player", "layer": 3, "position": [1, 2, 3],
+         "components": [{"type": "Sample", "fields": {
+            "count": 7, "speed": 2.5, "flag": true, "text": "hi", "kind": 1,
+            "offset": [1, 0, -1], "colour": [1, 0.5, 0, 1], "other": "b", "anchor": "b/Child",
+            "targets": ["b", "a"], "amounts": [10, 20, 30],
+            "route": [{"at": [0, 0, 1], "marker": "b"}], "spawn": "prefabs/Spot.json",
+            "onDone": [{"target": "b", "component": "Sample", "method": "Bump", "arg": 4}]}}]},
+        {"id": "b", "name": "B", "components": [{"type": "Sample"}],
+         "children": [{"name": "Child", "position": [0, 0, 2]}]}]})");
+    ASSERT_TRUE(load("First").empty());
+    EXPECT_EQ(SceneManager::activeSceneBuildIndex(), 0);
+    EXPECT_EQ(SceneManager::activeSceneName(), "First");
+
+    GameObject* a = world.findObject("A");
+    GameObject* b = world.findObject("B");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->tag, "Player");
+    EXPECT_EQ(a->layer, 3);
+    EXPECT_EQ(a->transform().position(), glm::vec3(1, 2, 3));
+    Sample& s = *a->getComponent<Sample>();
+    EXPECT_EQ(s.count, 7);
+    EXPECT_FLOAT_EQ(s.speed, 2.5f);
+    EXPECT_TRUE(s.flag);
+    EXPECT_EQ(s.text, "hi");
+    EXPECT_EQ(s.kind, Sample::Kind::B);
+    EXPECT_EQ(s.offset, glm::vec3(1, 0, -1));
+    EXPECT_EQ(s.colour, glm::vec4(1, 0.5f, 0, 1));
+    EXPECT_EQ(s.other.get(), b->getComponent<Sample>());
+    EXPECT_EQ(s.anchor.get(), b->transform().find("Child"));
+    ASSERT_EQ(s.targets.size(), 2u);
+    EXPECT_EQ(s.targets[1].get(), a);
+    EXPECT_EQ(s.amounts, (std::vector<int>{10, 20, 30}));
+    ASSERT_EQ(s.route.size(), 1u);
+    EXPECT_EQ(s.route[0].marker.get(), b);
+    EXPECT_TRUE(s.spawn);
+    EXPECT_EQ(s.awakeCount, 1);  // awake runs once, after every field is set
+
+    s.onDone.Invoke();
+    EXPECT_EQ(b->getComponent<Sample>()->count, 9);
+}
+
+TEST_F(SceneTest, PrefabInstancesTakeOverridesAndClonesAreNamed) {
+    write("scenes/First.json", R"({"objects": [
+        {"id": "spot", "prefab": "prefabs/Spot.json", "name": "BigSpot", "position": [4, 0, 0],
+         "set": {"": {"Sample": {"count": 3}}, "Ring": {"Sample": {"text": "gold"}}}},
+        {"name": "Watcher", "components": [{"type": "Sample", "fields": {"other": "spot/Ring"}}]}]})");
+    ASSERT_TRUE(load("First").empty());
+    GameObject* spot = world.findObject("BigSpot");
+    ASSERT_NE(spot, nullptr);
+    EXPECT_EQ(spot->getComponent<Sample>()->count, 3);
+    Sample* ring = spot->transform().find("Ring")->gameObject().getComponent<Sample>();
+    EXPECT_EQ(ring->text, "gold");
+    EXPECT_EQ(spot->getComponent<Sample>()->other.get(), ring);  // prefab-internal id
+    EXPECT_EQ(world.findObject("Watcher")->getComponent<Sample>()->other.get(), ring);
+
+    Sample& source = *spot->getComponent<Sample>();
+    std::string error;
+    Prefab prefab = Prefab::load("prefabs/Spot.json", error);
+    GameObject* clone = instantiate(prefab, {0, 0, 5}, glm::quat(1, 0, 0, 0));
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->name, "Spot(Clone)");
+    EXPECT_EQ(clone->transform().position(), glm::vec3(0, 0, 5));
+    EXPECT_EQ(clone->transform().find("Ring")->position(), glm::vec3(0, 1, 5));
+    EXPECT_EQ(clone->getComponent<Sample>()->count, 1);
+    EXPECT_EQ(clone->getComponent<Sample>()->awakeCount, 1);
+    EXPECT_EQ(source.count, 3);
+
+    GameObject* under = instantiate(prefab, &spot->transform());
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(under->transform().parent(), &spot->transform());
+}
+
+TEST_F(SceneTest, LoadingReplacesTheSceneButKeepsObjectsMarkedToStay) {
+    write("scenes/First.json", R"({"objects": [{"name": "Services"}, {"name": "Level1Thing"}]})");
+    write("scenes/Second.json", R"({"objects": [{"name": "Level2Thing"}]})");
+    ASSERT_TRUE(load("0").empty());
+    world.keepAcrossLoads(*world.findObject("Services"));
+    Ref<GameObject> thing = world.findObject("Level1Thing");
+
+    SceneManager::LoadScene(1);  // asked for mid-frame: happens at the frame's end
+    EXPECT_TRUE(thing);
+    step();
+    EXPECT_FALSE(thing);
+    EXPECT_NE(world.findObject("Services"), nullptr);
+    EXPECT_NE(world.findObject("Level2Thing"), nullptr);
+    EXPECT_EQ(SceneManager::activeSceneBuildIndex(), 1);
+
+    SceneManager::LoadScene("First");
+    step();
+    EXPECT_EQ(SceneManager::activeSceneBuildIndex(), 0);
+    EXPECT_NE(world.findObject("Level1Thing"), nullptr);
+}
+
+TEST_F(SceneTest, BadFilesAreRefusedWithFilePathAndReason) {
+    struct Case {
+        const char* scene;
+        const char* expected;  // a part of the first error line
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"components": [{"type": "Nope"}]}]})",
+         "$.objects[0].components[0].type: unknown component type 'Nope'"},
+        {R"({"objects": [{"components": [{"type": "Sample", "fields": {"count": "x"}}]}]})",
+         "$.objects[0].components[0].fields.count: expected a number"},
+        {R"({"objects": [{"components": [{"type": "Sample", "fields": {"other": "ghost"}}]}]})",
+         "fields.other: no object with id 'ghost'"},
+        {R"({"objects": [{"components": [{"type": "Sample", "fields": {"nope": 1}}]}]})",
+         "Sample has no field 'nope'"},
+        {R"({"objects": [{"prefab": "prefabs/Missing.json"}]})", "Missing.json: cannot be read"},
+        {R"({"objects": [{"prefab": "../secret.json"}]})", "relative path inside the assets"},
+        {R"({"objects": [{"layer": 40}]})", "$.objects[0].layer: a layer is 0..31"},
+        {R"({"objects": [{"id": "x"}, {"id": "x"}]})", "the id 'x' is used twice"},
+        {R"({"objects": {}})", "needs an \"objects\" array"},
+        {R"({"objects": [}})", "parse error"},
+    };
+    write("scenes/Second.json", R"({"objects": [{"name": "Survivor"}]})");
+    ASSERT_TRUE(load("Second").empty());
+    for (const Case& c : cases) {
+        write("scenes/First.json", c.scene);
+        const std::vector<std::string> errors = load("First");
+        ASSERT_FALSE(errors.empty()) << c.scene;
+        EXPECT_NE(errors[0].find("First.json"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
+        // The running scene is untouched and nothing half-built is left behind.
+        EXPECT_EQ(SceneManager::activeSceneName(), "Second");
+        step();
+        EXPECT_EQ(world.objects().size(), 1u) << c.scene;
+    }
+    EXPECT_FALSE(load("7").empty());
+    EXPECT_FALSE(load("NoSuchScene").empty());
+}
+
+}  // namespace

@@ -68,3 +68,6 @@ class Component : public Object {
 };
 
 }  // namespace platform
+
+// Components and their objects go together; reference fields need the full object type.
+#include "platform/object/game_object.h"  // IWYU pragma: export

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/object/component.h"
+
+// The launch scene: clears the key count and moves on to the first level one second later.
+class SplashScreen : public platform::Component {
+public:
+    void onStart() override;
+    void LoadNextScene();
+
+    static void Reflect(platform::TypeBuilder<SplashScreen>& type);
+};

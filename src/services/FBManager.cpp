@@ -1,0 +1,5 @@
+#include "services/FBManager.h"
+
+REGISTER_COMPONENT(FBManager);
+
+void FBManager::Reflect(platform::TypeBuilder<FBManager>&) {}

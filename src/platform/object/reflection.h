@@ -82,8 +82,10 @@ class TypeBuilder {
   public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-    template <class M>
-    TypeBuilder& field(std::string name, M T::*member) {
+    // Members of a base class may be listed too, so a family of components shares one block.
+    template <class M, class Owner>
+        requires std::is_base_of_v<Owner, T>
+    TypeBuilder& field(std::string name, M Owner::*member) {
         info_.fields.push_back(
             {name, [member](void* object, const DataNode& value, LoadContext& context) {
                  FieldCodec<M>::read(value, static_cast<T*>(object)->*member, context);
@@ -91,14 +93,17 @@ class TypeBuilder {
         return *this;
     }
 
-    TypeBuilder& method(std::string name, void (T::*fn)()) {
+    template <class Owner>
+        requires std::is_base_of_v<Owner, T>
+    TypeBuilder& method(std::string name, void (Owner::*fn)()) {
         info_.methods[name] = {
             name, [fn](void* object, const MethodArg&) { (static_cast<T*>(object)->*fn)(); }};
         return *this;
     }
 
-    template <class A>
-    TypeBuilder& method(std::string name, void (T::*fn)(A)) {
+    template <class A, class Owner>
+        requires std::is_base_of_v<Owner, T>
+    TypeBuilder& method(std::string name, void (Owner::*fn)(A)) {
         using Arg = std::remove_cvref_t<A>;
         info_.methods[name] = {name, [fn](void* object, const MethodArg& arg) {
                                    (static_cast<T*>(object)->*fn)(convert<Arg>(arg));

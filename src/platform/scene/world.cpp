@@ -23,6 +23,7 @@ World::World() : previous_(currentWorld) {
 
 World::~World() {
     clearAll();
+    extensions_.clear();  // services go after the objects that use them
     currentWorld = previous_;
 }
 

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -81,6 +83,15 @@ class World {
     int addSystem(FramePhase phase, std::function<void()> run);
     void removeSystem(int id);
 
+    // A per-world engine service (physics, navigation...), made on first use and destroyed with
+    // the world after its objects.
+    template <class T>
+    T& extension() {
+        std::shared_ptr<void>& slot = extensions_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>(*this);
+        return *static_cast<T*>(slot.get());
+    }
+
     // Delayed calls and routines of components (the component forwards here).
     void callLater(Component& owner, const std::string& method, float delay, float period);
     void cancelCall(const Component& owner, const std::string& method);
@@ -145,6 +156,7 @@ class World {
     int nextSystemId_ = 1;
     bool anyDestroyed_ = false;
     World* previous_ = nullptr;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
 };
 
 }  // namespace platform

@@ -144,11 +144,17 @@ void World::removeSystem(int id) {
 }
 
 void World::runSystems(FramePhase phase) {
-    for (std::size_t i = 0; i < systems_.size(); ++i)
-        if (systems_[i].phase == phase) {
-            auto run = systems_[i].run;  // a system may add or remove systems
-            run();
-        }
+    // A system may add or remove systems while it runs: walk the ids of this moment.
+    std::vector<int> ids;
+    for (const System& system : systems_)
+        if (system.phase == phase) ids.push_back(system.id);
+    for (int id : ids) {
+        auto it = std::find_if(systems_.begin(), systems_.end(),
+                               [id](const System& s) { return s.id == id; });
+        if (it == systems_.end()) continue;
+        const std::function<void()> run = it->run;
+        run();
+    }
 }
 
 template <class Hook>

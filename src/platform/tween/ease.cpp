@@ -1,5 +1,8 @@
 #include "platform/tween/ease.h"
 
+#include <cmath>
+#include <string>
+
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -211,6 +214,28 @@ std::optional<Ease> easeFromName(std::string_view name) {
         if (text == name) return ease;
     }
     return std::nullopt;
+}
+
+void FieldCodec<Ease>::read(const DataNode& node, Ease& value, LoadContext& context) {
+    if (node.isString()) {
+        if (const std::optional<Ease> named = easeFromName(node.asString()))
+            value = *named;
+        else
+            context.error(node, "unknown ease '" + node.asString() + "'");
+        return;
+    }
+    if (!node.isNumber()) {
+        reportFieldType(node, context, "an ease name or number");
+        return;
+    }
+    const double number = node.asNumber();
+    if (number != std::floor(number) || number < 0 || number > static_cast<double>(Ease::Punch)) {
+        context.error(node, "an ease number is a whole number 0.." +
+                                std::to_string(static_cast<int>(Ease::Punch)) + ", found " +
+                                node.dump());
+        return;
+    }
+    value = static_cast<Ease>(static_cast<int>(number));
 }
 
 }  // namespace platform

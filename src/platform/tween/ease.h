@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/object/reflection.h"
+
 #include <optional>
 #include <string_view>
 
@@ -49,5 +51,11 @@ float evaluate(Ease ease, float t);
 
 // The kind named as in the enumeration ("OutBack", "Linear"), as scene files write it.
 std::optional<Ease> easeFromName(std::string_view name);
+
+// Scene files write an ease kind by name ("OutBack") or by its number in the enumeration.
+template <>
+struct FieldCodec<Ease> {
+    static void read(const DataNode& node, Ease& value, LoadContext& context);
+};
 
 }  // namespace platform

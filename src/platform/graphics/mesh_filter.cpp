@@ -1,0 +1,22 @@
+#include "platform/graphics/mesh_filter.h"
+
+namespace platform {
+
+REGISTER_COMPONENT(MeshFilter);
+
+void MeshFilter::Reflect(TypeBuilder<MeshFilter>& type) {
+    type.field("primitive", &MeshFilter::primitive)
+        .field("size", &MeshFilter::size)
+        .field("radius", &MeshFilter::radius)
+        .field("innerRadius", &MeshFilter::innerRadius)
+        .field("fill", &MeshFilter::fill)
+        .field("meshName", &MeshFilter::meshName);
+}
+
+void MeshFilter::setTriangles(std::vector<glm::vec3> vertices, std::vector<int> triangles) {
+    vertices_ = std::move(vertices);
+    triangles_ = std::move(triangles);
+    ++version_;
+}
+
+}  // namespace platform

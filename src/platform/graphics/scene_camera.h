@@ -1,0 +1,25 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "platform/object/component.h"
+
+namespace platform {
+
+// The view the scene is drawn from: its object's position and rotation, looking along +z.
+class SceneCamera : public Component {
+  public:
+    float fieldOfView = 60;  // vertical, degrees
+    float nearPlane = 0.3f;
+    float farPlane = 200;
+    glm::vec4 background{0.55f, 0.78f, 0.95f, 1};
+    // A directional light for the scene, travelling along this direction.
+    glm::vec3 lightDirection{0.3f, -1, 0.5f};
+
+    // The first active camera of the current world, or null.
+    static SceneCamera* main();
+
+    static void Reflect(TypeBuilder<SceneCamera>& type);
+};
+
+}  // namespace platform

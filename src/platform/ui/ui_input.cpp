@@ -1,0 +1,226 @@
+#include "platform/ui/ui_input.h"
+
+#include <unordered_map>
+#include <vector>
+
+#include "platform/app/input.h"
+#include "platform/app/log.h"
+#include "platform/object/game_object.h"
+#include "platform/scene/world.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/joystick.h"
+#include "platform/ui/pointer_handler.h"
+#include "platform/ui/rect_transform.h"
+
+namespace platform {
+
+namespace {
+
+constexpr glm::vec2 kReferenceCanvas{1080.0f, 1920.0f};
+
+struct Press {
+    const World* world = nullptr;
+    Ref<GameObject> receiver;
+    glm::vec2 position{0.0f};
+};
+
+std::unordered_map<int, Press>& presses() {
+    static std::unordered_map<int, Press> held;
+    return held;
+}
+
+// Scripted pointers get ids of their own, far from those of fingers and the mouse.
+int newScriptedPointer() {
+    static int next = 1 << 20;
+    return next++;
+}
+
+std::unordered_map<std::string, int>& pressedByName() {
+    static std::unordered_map<std::string, int> pointers;
+    return pointers;
+}
+
+bool takesPointers(const GameObject& object) {
+    for (const auto& component : object.components()) {
+        if (!component->enabled()) continue;
+        if (const auto* image = dynamic_cast<const Image*>(component.get()))
+            if (image->raycastTarget) return true;
+        if (dynamic_cast<const Joystick*>(component.get())) return true;
+    }
+    return false;
+}
+
+// Walks in drawing order, so the last element hit is the front-most one.
+void findFrontHit(GameObject& object, glm::vec2 point, GameObject*& front) {
+    if (!object.activeInHierarchy()) return;
+    for (const CanvasGroup* group : object.getComponents<CanvasGroup>())
+        if (group->enabled() && !group->blocksRaycasts) return;
+    if (takesPointers(object))
+        if (const RectTransform* rect = object.getComponent<RectTransform>())
+            if (rect->containsScreenPoint(point)) front = &object;
+    for (Transform* child : object.transform().children())
+        findFrontHit(child->gameObject(), point, front);
+}
+
+bool hasHandler(const GameObject& object) {
+    for (const auto& component : object.components())
+        if (component->isActiveAndEnabled() && dynamic_cast<PointerHandler*>(component.get()))
+            return true;
+    return false;
+}
+
+GameObject* receiverFor(GameObject* hit) {
+    for (Transform* at = hit ? &hit->transform() : nullptr; at; at = at->parent())
+        if (hasHandler(at->gameObject())) return &at->gameObject();
+    return nullptr;
+}
+
+void send(GameObject& receiver, void (PointerHandler::*hook)(const PointerEvent&),
+          const PointerEvent& event) {
+    // A handler may add or remove components, or destroy the receiver.
+    std::vector<Ref<Component>> handlers;
+    for (const auto& component : receiver.components())
+        if (dynamic_cast<PointerHandler*>(component.get())) handlers.emplace_back(component.get());
+    for (const Ref<Component>& handler : handlers) {
+        Component* component = handler.get();
+        if (component && component->isActiveAndEnabled())
+            (dynamic_cast<PointerHandler*>(component)->*hook)(event);
+    }
+}
+
+const Press* heldInThisWorld(int pointerId) {
+    auto it = presses().find(pointerId);
+    if (it == presses().end() || !World::exists() || it->second.world != &World::current())
+        return nullptr;
+    return &it->second;
+}
+
+GameObject* namedElement(const std::string& name) {
+    GameObject* object = World::exists() ? World::current().findObject(name) : nullptr;
+    if (!object || !object->getComponent<RectTransform>()) {
+        logError("ui: no active interface element named '" + name + "'");
+        return nullptr;
+    }
+    return object;
+}
+
+glm::vec2 centreOf(const GameObject& element) {
+    return element.getComponent<RectTransform>()->screenCentre();
+}
+
+// A script author wants to know when a named press cannot reach its element.
+void noteIfCovered(const std::string& name, const GameObject& element, glm::vec2 point) {
+    GameObject* hit = UiInput::hitTest(point);
+    for (Transform* at = hit ? &hit->transform() : nullptr; at; at = at->parent())
+        if (&at->gameObject() == &element) return;
+    logLine("ui: a pointer at the centre of '" + name + "' reaches " +
+            (hit ? "'" + hit->name + "'" : std::string("nothing")));
+}
+
+}  // namespace
+
+void UiInput::install() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    const void* owner = &installed;
+    Input::pressNamed().add(owner, [](const std::string& name) { pressNamed(name); });
+    Input::releaseNamed().add(owner, [](const std::string& name) { releaseNamed(name); });
+    Input::tapNamed().add(owner, [](const std::string& name) { tapNamed(name); });
+    Input::tapAt().add(owner, [](glm::vec2 point) { tapAt(point); });
+}
+
+GameObject* UiInput::hitTest(glm::vec2 screenPoint) {
+    const std::vector<Canvas*> canvases = Canvas::drawOrder();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        GameObject* front = nullptr;
+        findFrontHit((*it)->gameObject(), screenPoint, front);
+        if (front) return front;
+    }
+    return nullptr;
+}
+
+void UiInput::pointerDown(glm::vec2 screenPoint, int pointerId) {
+    if (!World::exists()) return;
+    if (presses().contains(pointerId)) pointerUp(screenPoint, pointerId);
+    GameObject* hit = hitTest(screenPoint);
+    GameObject* receiver = receiverFor(hit);
+    presses()[pointerId] = {&World::current(), receiver, screenPoint};
+    if (receiver)
+        send(*receiver, &PointerHandler::onPointerDown, {pointerId, screenPoint, screenPoint, hit});
+}
+
+void UiInput::pointerMove(glm::vec2 screenPoint, int pointerId) {
+    const Press* press = heldInThisWorld(pointerId);
+    GameObject* receiver = press ? press->receiver.get() : nullptr;
+    if (!receiver) return;
+    const PointerEvent event{pointerId, screenPoint, press->position, hitTest(screenPoint)};
+    send(*receiver, &PointerHandler::onPointerDrag, event);
+}
+
+void UiInput::pointerUp(glm::vec2 screenPoint, int pointerId) {
+    const Press* held = heldInThisWorld(pointerId);
+    const Press press = held ? *held : Press{};
+    presses().erase(pointerId);
+    if (!press.receiver) return;
+    const PointerEvent event{pointerId, screenPoint, press.position, hitTest(screenPoint)};
+    send(*press.receiver, &PointerHandler::onPointerUp, event);
+    GameObject* pressed = press.receiver.get();  // the up handler may have destroyed it
+    if (pressed && receiverFor(event.hit) == pressed)
+        send(*pressed, &PointerHandler::onPointerClick, event);
+}
+
+bool UiInput::pressNamed(const std::string& name) {
+    GameObject* element = namedElement(name);
+    if (!element) return false;
+    if (pressedByName().contains(name)) releaseNamed(name);
+    const glm::vec2 centre = centreOf(*element);
+    noteIfCovered(name, *element, centre);
+    const int pointer = newScriptedPointer();
+    pressedByName()[name] = pointer;
+    pointerDown(centre, pointer);
+    return true;
+}
+
+bool UiInput::releaseNamed(const std::string& name) {
+    auto it = pressedByName().find(name);
+    if (it == pressedByName().end()) {
+        logError("ui: release of '" + name + "', which was not pressed by name");
+        return false;
+    }
+    const int pointer = it->second;
+    pressedByName().erase(it);
+    // Released where the element is now, or where it was pressed if it has gone.
+    GameObject* element = World::exists() ? World::current().findObject(name) : nullptr;
+    const Press* press = heldInThisWorld(pointer);
+    glm::vec2 point = press ? press->position : glm::vec2(0);
+    if (element && element->getComponent<RectTransform>()) point = centreOf(*element);
+    pointerUp(point, pointer);
+    return true;
+}
+
+bool UiInput::tapNamed(const std::string& name) {
+    GameObject* element = namedElement(name);
+    if (!element) return false;
+    const glm::vec2 centre = centreOf(*element);
+    noteIfCovered(name, *element, centre);
+    const int pointer = newScriptedPointer();
+    pointerDown(centre, pointer);
+    pointerUp(centre, pointer);
+    return true;
+}
+
+void UiInput::tapAt(glm::vec2 referencePoint) {
+    const glm::vec2 point = referenceToScreen(referencePoint);
+    const int pointer = newScriptedPointer();
+    pointerDown(point, pointer);
+    pointerUp(point, pointer);
+}
+
+glm::vec2 UiInput::referenceToScreen(glm::vec2 referencePoint) {
+    return referencePoint / kReferenceCanvas * Canvas::screenSize();
+}
+
+}  // namespace platform

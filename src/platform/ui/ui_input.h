@@ -1,0 +1,41 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <string>
+
+namespace platform {
+
+class GameObject;
+
+// Routes pointers to the interface of the current world. Window touches and the mouse come in
+// as screen pixels (origin top left); scripted presses and taps come from Input, by element name
+// or as a point of the reference canvas, and go through the same hit test, so an element covered
+// by another one, or in a group that lets raycasts through, stays out of reach.
+class UiInput {
+  public:
+    // Connects Input's named presses, releases and taps and its point taps; done once, when the
+    // first canvas is enabled.
+    static void install();
+
+    // pointerId tells fingers apart; a second down on a held id releases it first.
+    static void pointerDown(glm::vec2 screenPoint, int pointerId = 0);
+    static void pointerMove(glm::vec2 screenPoint, int pointerId = 0);
+    static void pointerUp(glm::vec2 screenPoint, int pointerId = 0);
+
+    // The front-most element under a screen point that pointers can hit: an enabled Image with
+    // raycastTarget, or a Joystick. Later siblings and children are in front of earlier ones and
+    // of their parents; canvases with a higher sortOrder in front of the others.
+    static GameObject* hitTest(glm::vec2 screenPoint);
+
+    // A pointer at the centre of the active element with this name (or "Root/Child" path); false
+    // and an error line when there is none, or when releasing one not pressed by name.
+    static bool pressNamed(const std::string& name);
+    static bool releaseNamed(const std::string& name);
+    static bool tapNamed(const std::string& name);
+    // A tap at a point of the 1080 x 1920 reference canvas, origin top left.
+    static void tapAt(glm::vec2 referencePoint);
+    // The screen pixel at the same fraction of the screen as a reference-canvas point.
+    static glm::vec2 referenceToScreen(glm::vec2 referencePoint);
+};
+
+}  // namespace platform

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/event_trigger.h"
+#include "platform/ui/pointer_handler.h"
+#include "platform/ui/ui_input.h"
+#include "ui_fixture.h"
+
+using namespace platform;
+
+namespace {
+
+class Probe : public Component, public PointerHandler {
+  public:
+    std::vector<std::string> seen;
+    void onPointerDown(const PointerEvent&) override { seen.push_back("down"); }
+    void onPointerUp(const PointerEvent&) override { seen.push_back("up"); }
+    void onPointerClick(const PointerEvent& e) override {
+        seen.push_back("click on " + (e.hit ? e.hit->name : std::string("nothing")));
+    }
+    void onPointerDrag(const PointerEvent&) override { seen.push_back("drag"); }
+};
+
+using Seen = std::vector<std::string>;
+const glm::vec2 kCentre{540, 960};
+
+TEST_F(UiTest, HitsTheFrontMostTargetUnlessSkippedOrBlocked) {
+    Image& back = image("Back", {400, 400});
+    Image& child = image(back.gameObject(), "Child", {100, 100});
+    Image& front = image("Front", {200, 200});
+    auto hitName = [](glm::vec2 p) {
+        GameObject* hit = UiInput::hitTest(p);
+        return hit ? hit->name : std::string("nothing");
+    };
+    EXPECT_EQ(hitName(kCentre), "Front");  // a later sibling covers the earlier one's children
+    EXPECT_EQ(hitName(kCentre + glm::vec2(-150, 0)), "Back");
+    EXPECT_EQ(hitName({10, 10}), "nothing");
+
+    front.raycastTarget = false;
+    EXPECT_EQ(hitName(kCentre), "Child");  // a child is in front of its parent
+    CanvasGroup& group = *back.gameObject().addComponent<CanvasGroup>();
+    group.blocksRaycasts = false;
+    EXPECT_EQ(hitName(kCentre), "nothing");
+    front.raycastTarget = true;
+    EXPECT_EQ(hitName(kCentre), "Front");
+    group.blocksRaycasts = true;
+    child.gameObject().setActive(false);
+    front.enabled(false);
+    EXPECT_EQ(hitName(kCentre), "Back");
+
+    // Canvases stack by sort order, whatever their creation order.
+    Canvas& overlay = makeCanvas("Overlay", 1);
+    image(overlay.gameObject(), "Cover", {1080, 1920});
+    EXPECT_EQ(hitName(kCentre), "Cover");
+    canvas.sortOrder = 2;
+    EXPECT_EQ(hitName(kCentre), "Back");
+}
+
+TEST_F(UiTest, PointerEventsReachTheNearestHandlerAndClickNeedsTheSameObject) {
+    Image& panel = image("Panel", {400, 400});
+    image(panel.gameObject(), "Icon", {100, 100});
+    Probe& probe = *panel.gameObject().addComponent<Probe>();
+
+    UiInput::pointerDown(kCentre);
+    UiInput::pointerMove(kCentre + glm::vec2(20, 0));
+    UiInput::pointerUp(kCentre + glm::vec2(20, 0));
+    EXPECT_EQ(probe.seen, (Seen{"down", "drag", "up", "click on Icon"}));
+
+    probe.seen.clear();
+    UiInput::pointerDown(kCentre);
+    UiInput::pointerUp({10, 10});  // released off the panel: no click
+    EXPECT_EQ(probe.seen, (Seen{"down", "up"}));
+
+    probe.seen.clear();
+    probe.enabled(false);
+    UiInput::pointerDown(kCentre);
+    UiInput::pointerUp(kCentre);
+    EXPECT_TRUE(probe.seen.empty());
+}
+
+TEST_F(UiTest, TapByNameClicksAButtonThroughTheHitTest) {
+    GameObject& bar = element("Bar", {1080, 300}).gameObject();
+    image(bar, "Play", {200, 100});
+    auto& button = *world.findObject("Play")->addComponent<Button>();
+    int clicks = 0;
+    button.onClick.listeners().add(this, [&] { ++clicks; });
+
+    Input::tapNamed().raise("Play");
+    EXPECT_EQ(clicks, 1);
+
+    CanvasGroup& group = *bar.addComponent<CanvasGroup>();
+    group.interactable = false;
+    Input::tapNamed().raise("Play");
+    group.interactable = true;
+    button.interactable = false;
+    Input::tapNamed().raise("Play");
+    button.interactable = true;
+    EXPECT_EQ(clicks, 1);
+
+    // A panel drawn over the button takes the tap, until its group lets pointers through.
+    Image& cover = image("Cover", {1080, 1920});
+    Input::tapNamed().raise("Play");
+    EXPECT_EQ(clicks, 1);
+    cover.gameObject().addComponent<CanvasGroup>()->blocksRaycasts = false;
+    Input::tapNamed().raise("Play");
+    EXPECT_EQ(clicks, 2);
+
+    EXPECT_FALSE(UiInput::tapNamed("Missing"));
+    EXPECT_FALSE(UiInput::releaseNamed("Play"));
+}
+
+TEST_F(UiTest, EventTriggerAddedAtRunTimeHearsPointers) {
+    Canvas::setScreenSize(540, 960);
+    GameObject& area = image("DebugArea", {200, 200}).gameObject();
+    auto* trigger = area.addComponent<EventTrigger>();
+    std::vector<std::string> heard;
+    std::vector<glm::vec2> clickedAt;
+    trigger->downListeners.add(this, [&](const PointerEvent&) { heard.push_back("down"); });
+    trigger->upListeners.add(this, [&](const PointerEvent&) { heard.push_back("up"); });
+    trigger->clickListeners.add(this, [&](const PointerEvent& e) {
+        heard.push_back("click");
+        clickedAt.push_back(e.position);
+    });
+    int sceneClicks = 0;
+    trigger->pointerClick.listeners().add(this, [&] { ++sceneClicks; });
+
+    Input::tapAt().raise({540, 960});  // reference canvas point: the screen's centre
+    EXPECT_EQ(heard, (Seen{"down", "up", "click"}));
+    ASSERT_EQ(clickedAt.size(), 1u);
+    EXPECT_EQ(clickedAt[0], glm::vec2(270, 480));
+    EXPECT_EQ(sceneClicks, 1);
+
+    heard.clear();
+    Input::pressNamed().raise("DebugArea");
+    EXPECT_EQ(heard, (Seen{"down"}));
+    Input::releaseNamed().raise("DebugArea");
+    EXPECT_EQ(heard, (Seen{"down", "up", "click"}));
+
+    heard.clear();
+    Input::tapAt().raise({10, 10});
+    EXPECT_TRUE(heard.empty());
+}
+
+}  // namespace

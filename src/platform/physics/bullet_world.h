@@ -1,0 +1,71 @@
+#pragma once
+
+// Private to physics/: the Bullet side of PhysicsWorld, shared with CharacterMover.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+
+#include "platform/physics/physics_world.h"
+#include "platform/physics/shape_queries.h"
+
+namespace platform {
+
+inline btVector3 toBullet(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline btQuaternion toBullet(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline glm::vec3 toGlm(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+
+struct BulletWorld {
+    struct Collider {
+        PlacedShape placed;
+        std::unique_ptr<btCollisionShape> shape;
+        std::unique_ptr<btCollisionObject> object;  // null once removed
+        std::uint32_t generation = 0;
+        std::uint32_t userId = 0;
+        int layer = 0;
+        bool isTrigger = false;
+        bool isKinematic = false;
+        bool enabled = true;
+    };
+
+    struct TouchingPair {
+        std::uint64_t key;
+        bool isTrigger;
+    };
+
+    BulletWorld();
+    ~BulletWorld();
+    BulletWorld(const BulletWorld&) = delete;
+    BulletWorld& operator=(const BulletWorld&) = delete;
+
+    Collider* find(ColliderId id);
+    const Collider* find(ColliderId id) const;
+    ColliderId idOf(std::uint32_t index) const { return {index, colliders[index].generation}; }
+    bool isIgnored(std::uint32_t a, std::uint32_t b) const;
+    static std::uint64_t pairKey(std::uint32_t a, std::uint32_t b);
+    static std::uint32_t indexOf(const btCollisionObject* object);
+    void dropTouching(std::uint32_t index);
+
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    // Contacts and queries ask the broadphase tree directly; caching pairs would only grow.
+    btNullPairCache pairCache;
+    btDbvtBroadphase broadphase{&pairCache};
+    btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+
+    std::vector<Collider> colliders;
+    std::vector<std::uint32_t> freeIndices;
+    std::unordered_set<std::uint64_t> ignoredPairs;
+    std::vector<TouchingPair> touching;  // sorted by key
+};
+
+}  // namespace platform

@@ -1,0 +1,383 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <glm/geometric.hpp>
+
+#include "platform/app/log.h"
+#include "platform/physics/bullet_world.h"
+
+namespace platform {
+namespace {
+
+// Solid colliders closer than this are in contact; it exceeds the gap characters keep.
+constexpr float kContactOffset = 0.02f;
+// Bullet rounds box edges by the margin (0.04 by default); 1 cm keeps a box's sharp corners
+// within the gap characters keep. Thinner boxes get a thinner margin so that they keep their size.
+constexpr float kBoxMargin = 0.01f;
+// Stands in for an infinite ray length, which the broadphase cannot take.
+constexpr float kLongestRay = 1.0e6f;
+
+ColliderShape sanitized(const ColliderShape& shape) {
+    return std::visit(
+        [](auto s) -> ColliderShape {
+            using Shape = decltype(s);
+            if constexpr (std::is_same_v<Shape, BoxShape>) {
+                s.halfExtents = glm::abs(s.halfExtents);
+            } else if constexpr (std::is_same_v<Shape, SphereShape>) {
+                s.radius = std::max(s.radius, 0.0f);
+            } else {
+                s.radius = std::max(s.radius, 0.0f);
+                s.height = std::max(s.height, 2.0f * s.radius);
+            }
+            return s;
+        },
+        shape);
+}
+
+std::unique_ptr<btCollisionShape> makeBulletShape(const ColliderShape& shape) {
+    return std::visit(
+        [](const auto& s) -> std::unique_ptr<btCollisionShape> {
+            using Shape = std::decay_t<decltype(s)>;
+            if constexpr (std::is_same_v<Shape, BoxShape>) {
+                auto box = std::make_unique<btBoxShape>(toBullet(s.halfExtents));
+                const glm::vec3& h = s.halfExtents;
+                box->setMargin(std::min({kBoxMargin, h.x, h.y, h.z}));
+                return box;
+            } else if constexpr (std::is_same_v<Shape, SphereShape>) {
+                return std::make_unique<btSphereShape>(s.radius);
+            } else {
+                return std::make_unique<btCapsuleShape>(s.radius, s.height - 2.0f * s.radius);
+            }
+        },
+        shape);
+}
+
+// A zero quaternion from bad data would poison every transform; it stands for no turn.
+glm::quat unitRotation(const glm::quat& q) {
+    const float length = glm::length(q);
+    return length > 1e-6f ? q / length : glm::quat{1.0f, 0.0f, 0.0f, 0.0f};
+}
+
+int layerGroup(int layer) {
+    return static_cast<int>(1u << layer);
+}
+
+bool accepts(const BulletWorld::Collider& collider, LayerMask layers, TriggerQuery triggers) {
+    return (layers & (1u << collider.layer)) != 0 &&
+           (!collider.isTrigger || triggers == TriggerQuery::Include);
+}
+
+struct IndexCollector : btBroadphaseAabbCallback {
+    explicit IndexCollector(std::vector<std::uint32_t>& out) : indices(out) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        indices.push_back(
+            BulletWorld::indexOf(static_cast<btCollisionObject*>(proxy->m_clientObject)));
+        return true;
+    }
+    std::vector<std::uint32_t>& indices;
+};
+
+// Bullet's convex ray tests misplace hits near box edges by centimetres, and the vision cone's
+// edge search needs exact answers: the broadphase picks the candidates, the shapes answer.
+struct ClosestRay : btBroadphaseRayCallback {
+    ClosestRay(const BulletWorld& bullet, const glm::vec3& from, const glm::vec3& unit,
+               float length, LayerMask mask, TriggerQuery query)
+        : world(bullet),
+          origin(from),
+          direction(unit),
+          maxDistance(length),
+          layers(mask),
+          triggers(query) {
+        for (int axis = 0; axis < 3; ++axis) {
+            m_rayDirectionInverse[axis] =
+                unit[axis] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / unit[axis];
+            m_signs[axis] = m_rayDirectionInverse[axis] < 0.0f;
+        }
+        m_lambda_max = length;
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        const std::uint32_t index =
+            BulletWorld::indexOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        const auto& collider = world.colliders[index];
+        if (!accepts(collider, layers, triggers)) return true;
+        const float limit = best ? best->distance : maxDistance;
+        const auto hit = intersectRay(collider.placed, origin, direction, limit);
+        if (hit && (!best || hit->distance < best->distance)) {
+            best = RayHit{origin + direction * hit->distance, hit->normal, hit->distance,
+                          world.idOf(index), collider.userId};
+        }
+        return true;
+    }
+
+    const BulletWorld& world;
+    glm::vec3 origin;
+    glm::vec3 direction;
+    float maxDistance;
+    LayerMask layers;
+    TriggerQuery triggers;
+    std::optional<RayHit> best;
+};
+
+// Bullet's narrow phase, asked whether two colliders are within `threshold` of each other.
+struct TouchTest : btCollisionWorld::ContactResultCallback {
+    explicit TouchTest(float threshold) { m_closestDistanceThreshold = threshold; }
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (point.getDistance() <= m_closestDistanceThreshold) touching = true;
+        return 0;
+    }
+    bool touching = false;
+};
+
+}  // namespace
+
+BulletWorld::BulletWorld() {
+    // Nothing reads broadphase pairs, so moving a collider need not look for them.
+    broadphase.m_deferedcollide = true;
+}
+
+BulletWorld::~BulletWorld() {
+    // The collision world still points at its objects until they leave it.
+    for (auto& collider : colliders) {
+        if (collider.object && collider.enabled) world.removeCollisionObject(collider.object.get());
+    }
+}
+
+BulletWorld::Collider* BulletWorld::find(ColliderId id) {
+    if (id.index >= colliders.size()) return nullptr;
+    Collider& collider = colliders[id.index];
+    return collider.object && collider.generation == id.generation ? &collider : nullptr;
+}
+
+const BulletWorld::Collider* BulletWorld::find(ColliderId id) const {
+    return const_cast<BulletWorld*>(this)->find(id);
+}
+
+std::uint64_t BulletWorld::pairKey(std::uint32_t a, std::uint32_t b) {
+    if (a > b) std::swap(a, b);
+    return (static_cast<std::uint64_t>(a) << 32) | b;
+}
+
+bool BulletWorld::isIgnored(std::uint32_t a, std::uint32_t b) const {
+    return !ignoredPairs.empty() && ignoredPairs.count(pairKey(a, b)) != 0;
+}
+
+std::uint32_t BulletWorld::indexOf(const btCollisionObject* object) {
+    return static_cast<std::uint32_t>(object->getUserIndex());
+}
+
+void BulletWorld::dropTouching(std::uint32_t index) {
+    std::erase_if(touching, [index](const TouchingPair& pair) {
+        return (pair.key >> 32) == index || (pair.key & 0xFFFFFFFFu) == index;
+    });
+}
+
+PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<BulletWorld>()) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+ColliderId PhysicsWorld::add(const ColliderDef& def) {
+    BulletWorld& w = *bullet_;
+    std::uint32_t index;
+    if (w.freeIndices.empty()) {
+        index = static_cast<std::uint32_t>(w.colliders.size());
+        w.colliders.emplace_back();
+    } else {
+        index = w.freeIndices.back();
+        w.freeIndices.pop_back();
+    }
+    BulletWorld::Collider& collider = w.colliders[index];
+    int layer = def.layer;
+    if (layer < 0 || layer > 31) {
+        logError("Collider layer " + std::to_string(layer) + " is outside 0-31; using 0");
+        layer = 0;
+    }
+    collider.placed = {sanitized(def.shape), def.position, unitRotation(def.rotation)};
+    collider.shape = makeBulletShape(collider.placed.shape);
+    collider.userId = def.userId;
+    collider.layer = layer;
+    collider.isTrigger = def.isTrigger;
+    collider.isKinematic = def.motion == Motion::Kinematic;
+    collider.enabled = true;
+
+    collider.object = std::make_unique<btCollisionObject>();
+    btCollisionObject& object = *collider.object;
+    object.setCollisionShape(collider.shape.get());
+    object.setWorldTransform(
+        btTransform(toBullet(collider.placed.rotation), toBullet(collider.placed.position)));
+    object.setUserIndex(static_cast<int>(index));
+    int flags = collider.isKinematic ? btCollisionObject::CF_KINEMATIC_OBJECT
+                                     : btCollisionObject::CF_STATIC_OBJECT;
+    if (collider.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    object.setCollisionFlags(flags);
+    w.world.addCollisionObject(&object, layerGroup(layer), -1);
+    // Adding skips the contact margin that later moves add; every box must carry it alike.
+    w.world.updateSingleAabb(&object);
+    return {index, collider.generation};
+}
+
+void PhysicsWorld::remove(ColliderId id) {
+    BulletWorld& w = *bullet_;
+    BulletWorld::Collider* collider = w.find(id);
+    if (!collider) return;
+    if (collider->enabled) w.world.removeCollisionObject(collider->object.get());
+    w.dropTouching(id.index);
+    std::erase_if(w.ignoredPairs, [&](std::uint64_t key) {
+        return (key >> 32) == id.index || (key & 0xFFFFFFFFu) == id.index;
+    });
+    collider->object.reset();
+    collider->shape.reset();
+    ++collider->generation;
+    w.freeIndices.push_back(id.index);
+}
+
+bool PhysicsWorld::contains(ColliderId id) const {
+    return bullet_->find(id) != nullptr;
+}
+
+std::optional<std::uint32_t> PhysicsWorld::userId(ColliderId id) const {
+    const BulletWorld::Collider* collider = bullet_->find(id);
+    if (!collider) return std::nullopt;
+    return collider->userId;
+}
+
+void PhysicsWorld::setPose(ColliderId id, const glm::vec3& position, const glm::quat& rotation) {
+    BulletWorld::Collider* collider = bullet_->find(id);
+    if (!collider) return;
+    collider->placed.position = position;
+    collider->placed.rotation = unitRotation(rotation);
+    collider->object->setWorldTransform(
+        btTransform(toBullet(collider->placed.rotation), toBullet(position)));
+    if (collider->enabled) bullet_->world.updateSingleAabb(collider->object.get());
+}
+
+void PhysicsWorld::setSphereRadius(ColliderId id, float radius) {
+    BulletWorld::Collider* collider = bullet_->find(id);
+    if (!collider) return;
+    auto* sphere = std::get_if<SphereShape>(&collider->placed.shape);
+    if (!sphere) return;
+    sphere->radius = std::max(radius, 0.0f);
+    static_cast<btSphereShape*>(collider->shape.get())->setUnscaledRadius(sphere->radius);
+    if (collider->enabled) bullet_->world.updateSingleAabb(collider->object.get());
+}
+
+void PhysicsWorld::setEnabled(ColliderId id, bool enabled) {
+    BulletWorld& w = *bullet_;
+    BulletWorld::Collider* collider = w.find(id);
+    if (!collider || collider->enabled == enabled) return;
+    collider->enabled = enabled;
+    if (enabled) {
+        w.world.addCollisionObject(collider->object.get(), layerGroup(collider->layer), -1);
+        w.world.updateSingleAabb(collider->object.get());
+    } else {
+        w.world.removeCollisionObject(collider->object.get());
+        w.dropTouching(id.index);
+    }
+}
+
+bool PhysicsWorld::isEnabled(ColliderId id) const {
+    const BulletWorld::Collider* collider = bullet_->find(id);
+    return collider && collider->enabled;
+}
+
+void PhysicsWorld::ignoreCollision(ColliderId a, ColliderId b, bool ignore) {
+    BulletWorld& w = *bullet_;
+    if (!w.find(a) || !w.find(b) || a == b) return;
+    const std::uint64_t key = BulletWorld::pairKey(a.index, b.index);
+    if (!ignore) {
+        w.ignoredPairs.erase(key);
+        return;
+    }
+    w.ignoredPairs.insert(key);
+    std::erase_if(w.touching,
+                  [key](const BulletWorld::TouchingPair& pair) { return pair.key == key; });
+}
+
+std::optional<RayHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                            float maxDistance, LayerMask layers,
+                                            TriggerQuery triggers) const {
+    const float length = glm::length(direction);
+    if (!(length > 1e-12f) || !(maxDistance >= 0.0f)) return std::nullopt;
+    const glm::vec3 unit = direction / length;
+    const float reach = std::min(maxDistance, kLongestRay);
+    ClosestRay ray(*bullet_, origin, unit, reach, layers, triggers);
+    bullet_->broadphase.rayTest(toBullet(origin), toBullet(origin + unit * reach), ray);
+    return ray.best;
+}
+
+std::vector<ColliderId> PhysicsWorld::overlapSphere(const glm::vec3& center, float radius,
+                                                    LayerMask layers, TriggerQuery triggers) const {
+    std::vector<ColliderId> found;
+    if (!(radius >= 0.0f)) return found;
+    const BulletWorld& w = *bullet_;
+    std::vector<std::uint32_t> candidates;
+    IndexCollector collect(candidates);
+    bullet_->broadphase.aabbTest(toBullet(center - glm::vec3{radius}),
+                                 toBullet(center + glm::vec3{radius}), collect);
+    std::sort(candidates.begin(), candidates.end());
+    for (std::uint32_t index : candidates) {
+        const auto& collider = w.colliders[index];
+        if (accepts(collider, layers, triggers) &&
+            overlapsSphere(collider.placed, center, radius)) {
+            found.push_back(w.idOf(index));
+        }
+    }
+    return found;
+}
+
+std::vector<ContactEvent> PhysicsWorld::step() {
+    BulletWorld& w = *bullet_;
+    std::vector<BulletWorld::TouchingPair> now;
+    std::vector<std::uint32_t> candidates;
+    for (std::uint32_t i = 0; i < w.colliders.size(); ++i) {
+        const BulletWorld::Collider& self = w.colliders[i];
+        if (!self.object || !self.enabled || !self.isKinematic) continue;
+        candidates.clear();
+        IndexCollector collect(candidates);
+        const btBroadphaseProxy* proxy = self.object->getBroadphaseHandle();
+        w.broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, collect);
+        for (std::uint32_t j : candidates) {
+            const BulletWorld::Collider& other = w.colliders[j];
+            // A pair of kinematic colliders is tested once, from its lower index.
+            if (j == i || (other.isKinematic && j < i) || w.isIgnored(i, j)) continue;
+            const bool isTrigger = self.isTrigger || other.isTrigger;
+            TouchTest test(isTrigger ? 0.0f : kContactOffset);
+            w.world.contactPairTest(self.object.get(), other.object.get(), test);
+            if (test.touching) now.push_back({BulletWorld::pairKey(i, j), isTrigger});
+        }
+    }
+    std::sort(now.begin(), now.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+
+    std::vector<ContactEvent> events;
+    auto emit = [&](ContactKind kind, std::uint64_t key) {
+        const auto a = static_cast<std::uint32_t>(key >> 32);
+        const auto b = static_cast<std::uint32_t>(key & 0xFFFFFFFFu);
+        events.push_back(
+            {kind, w.idOf(a), w.idOf(b), w.colliders[a].userId, w.colliders[b].userId});
+    };
+    std::size_t before = 0;
+    std::size_t after = 0;
+    while (before < w.touching.size() || after < now.size()) {
+        if (after == now.size() ||
+            (before < w.touching.size() && w.touching[before].key < now[after].key)) {
+            if (w.touching[before].isTrigger)
+                emit(ContactKind::TriggerExit, w.touching[before].key);
+            ++before;
+        } else if (before == w.touching.size() || now[after].key < w.touching[before].key) {
+            emit(now[after].isTrigger ? ContactKind::TriggerEnter : ContactKind::CollisionEnter,
+                 now[after].key);
+            ++after;
+        } else {
+            ++before;
+            ++after;
+        }
+    }
+    w.touching = std::move(now);
+    return events;
+}
+
+}  // namespace platform

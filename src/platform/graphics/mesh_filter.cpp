@@ -10,7 +10,9 @@ void MeshFilter::Reflect(TypeBuilder<MeshFilter>& type) {
         .field("radius", &MeshFilter::radius)
         .field("innerRadius", &MeshFilter::innerRadius)
         .field("fill", &MeshFilter::fill)
-        .field("meshName", &MeshFilter::meshName);
+        .field("meshName", &MeshFilter::meshName)
+        .field("vertices", &MeshFilter::vertices_)
+        .field("triangles", &MeshFilter::triangles_);
 }
 
 void MeshFilter::setTriangles(std::vector<glm::vec3> vertices, std::vector<int> triangles) {

@@ -1,0 +1,94 @@
+#include "player/AudioManager.h"
+
+#include "core/LevelData.h"
+#include "core/PreferenceManager.h"
+#include "platform/audio/audio_source.h"
+
+REGISTER_COMPONENT(AudioManager);
+
+void AudioManager::Reflect(platform::TypeBuilder<AudioManager>& type) {
+    type.field("buttonClickSfx", &AudioManager::buttonClickSfx)
+        .field("bgMusicClip", &AudioManager::bgMusicClip)
+        .field("MaleAlertSfx", &AudioManager::MaleAlertSfx)
+        .field("FemaleAlertSfx", &AudioManager::FemaleAlertSfx)
+        .field("MaleLaughSfx", &AudioManager::MaleLaughSfx)
+        .field("FemaleLaughSfx", &AudioManager::FemaleLaughSfx)
+        .field("FartSsfx", &AudioManager::FartSsfx)
+        .field("pukeSfxMale", &AudioManager::pukeSfxMale)
+        .field("pukeSfxFemale", &AudioManager::pukeSfxFemale)
+        .field("shitSfx", &AudioManager::shitSfx)
+        .field("burpSfxMale", &AudioManager::burpSfxMale)
+        .field("MaleActionStart", &AudioManager::MaleActionStart)
+        .field("FemaleActionStart", &AudioManager::FemaleActionStart)
+        .field("MaleActionEnd", &AudioManager::MaleActionEnd)
+        .field("FemaleActionEnd", &AudioManager::FemaleActionEnd)
+        .field("IntroEating", &AudioManager::IntroEating)
+        .field("introTastySfx", &AudioManager::introTastySfx)
+        .field("IntroFart", &AudioManager::IntroFart)
+        .field("negativePopularity", &AudioManager::negativePopularity)
+        .field("ActionDone", &AudioManager::ActionDone)
+        .field("KeyColledted", &AudioManager::KeyColledted)
+        .field("buttonsAudioSource", &AudioManager::buttonsAudioSource)
+        .field("sfxAudioSource", &AudioManager::sfxAudioSource)
+        .field("bgMusicAudioSource", &AudioManager::bgMusicAudioSource)
+        .method("PlayBgMusic", &AudioManager::PlayBgMusic)
+        .method("PlayButtonSfx", &AudioManager::PlayButtonSfx)
+        .method("StopSfx", &AudioManager::StopSfx);
+}
+
+void AudioManager::onStart() {
+    PlayBgMusic();
+}
+
+void AudioManager::PlayBgMusic() {
+    if (PreferenceManager::CanPlayMusic() != 1) return;
+    if (!bgMusicAudioSource) {
+        reportLevelDataError(*this, "bgMusicAudioSource", "is not set");
+        return;
+    }
+    bgMusicAudioSource->clip = bgMusicClip;
+    bgMusicAudioSource->Play();
+}
+
+void AudioManager::PlayButtonSfx() {
+    if (PreferenceManager::CanPlaySfx() != 1) return;
+    if (!buttonsAudioSource) {
+        reportLevelDataError(*this, "buttonsAudioSource", "is not set");
+        return;
+    }
+    buttonsAudioSource->PlayOneShot(buttonClickSfx);
+}
+
+void AudioManager::PlaySfx(const platform::AudioClip& clip) {
+    if (PreferenceManager::CanPlaySfx() != 1) return;
+    if (!sfxAudioSource) {
+        reportLevelDataError(*this, "sfxAudioSource", "is not set");
+        return;
+    }
+    sfxAudioSource->clip = clip;
+    sfxAudioSource->Play();
+}
+
+void AudioManager::PlaySfxLooped(const platform::AudioClip& clip) {
+    if (PreferenceManager::CanPlaySfx() != 1) return;
+    if (!sfxAudioSource) {
+        reportLevelDataError(*this, "sfxAudioSource", "is not set");
+        return;
+    }
+    sfxAudioSource->loop = true;
+    sfxAudioSource->clip = clip;
+    sfxAudioSource->Play();
+}
+
+void AudioManager::PlaySfxOneShot(const platform::AudioClip& clip) {
+    if (PreferenceManager::CanPlaySfx() != 1) return;
+    if (!sfxAudioSource) {
+        reportLevelDataError(*this, "sfxAudioSource", "is not set");
+        return;
+    }
+    sfxAudioSource->PlayOneShot(clip);
+}
+
+void AudioManager::StopSfx() {
+    if (sfxAudioSource) sfxAudioSource->Stop();
+}

@@ -8,7 +8,7 @@ using namespace platform;
 namespace {
 
 class Spinner : public Component {
-public:
+  public:
     float angle = 0;
     void onUpdate() override { angle += Time::deltaTime(); }
 };
@@ -17,9 +17,11 @@ public:
 void BM_FrameOf10000Objects(benchmark::State& state) {
     Time::reset();
     World world;
-    for (int i = 0; i < 10000; ++i) world.createObject("Object").addComponent<Spinner>();
+    for (int i = 0; i < 10000; ++i)
+        world.createObject("Object").addComponent<Spinner>();
     world.step(1.0f / 60.0f);  // past the starts
-    for (auto _ : state) world.step(1.0f / 60.0f);
+    for (auto _ : state)
+        world.step(1.0f / 60.0f);
 }
 BENCHMARK(BM_FrameOf10000Objects)->Unit(benchmark::kMicrosecond);
 

@@ -12,7 +12,7 @@ using namespace platform;
 namespace {
 
 class Crate : public Component {
-public:
+  public:
     float weight = 1;
     glm::vec3 tint{1};
     Ref<GameObject> neighbour;
@@ -28,11 +28,12 @@ std::string sceneOf(int objects) {
     std::string text = R"({"name": "Bench", "objects": [)";
     for (int i = 0; i < objects; ++i) {
         if (i) text += ",";
-        text += R"({"id": "o)" + std::to_string(i) + R"(", "name": "Crate", "position": [)" +
-                std::to_string(i % 40) + ", 0, " + std::to_string(i / 40) +
-                R"(], "components": [{"type": "Crate", "fields": {"weight": 2.5, "tint": [1, 0.5, 0],
+        text +=
+            R"({"id": "o)" + std::to_string(i) + R"(", "name": "Crate", "position": [)" +
+            std::to_string(i % 40) + ", 0, " + std::to_string(i / 40) +
+            R"(], "components": [{"type": "Crate", "fields": {"weight": 2.5, "tint": [1, 0.5, 0],
                 "neighbour": "o)" +
-                std::to_string((i + 1) % objects) + R"("}}]})";
+            std::to_string((i + 1) % objects) + R"("}}]})";
     }
     return text + "]}";
 }

@@ -11,4 +11,6 @@ void ReferenceLinker::Reflect(platform::TypeBuilder<ReferenceLinker>& type) {
         .field("adsManager", &ReferenceLinker::adsManager);
 }
 
-void ReferenceLinker::onAwake() { platform::World::current().keepAcrossLoads(gameObject()); }
+void ReferenceLinker::onAwake() {
+    platform::World::current().keepAcrossLoads(gameObject());
+}

@@ -8,7 +8,7 @@ class AdsManager;
 
 // Holds the services that outlive every level; levels find it by the name "ReferenceLinker".
 class ReferenceLinker : public platform::Component {
-public:
+  public:
     platform::Ref<FBManager> fBManager;
     platform::Ref<AdsManager> adsManager;
 

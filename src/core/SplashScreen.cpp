@@ -14,4 +14,6 @@ void SplashScreen::onStart() {
     callLater("LoadNextScene", 1.0f);
 }
 
-void SplashScreen::LoadNextScene() { platform::SceneManager::LoadScene(1); }
+void SplashScreen::LoadNextScene() {
+    platform::SceneManager::LoadScene(1);
+}

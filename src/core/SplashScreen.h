@@ -4,7 +4,7 @@
 
 // The launch scene: clears the key count and moves on to the first level one second later.
 class SplashScreen : public platform::Component {
-public:
+  public:
     void onStart() override;
     void LoadNextScene();
 

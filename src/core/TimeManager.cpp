@@ -10,4 +10,6 @@ void TimeManager::Reflect(platform::TypeBuilder<TimeManager>& type) {
         .method("StartTimer", &TimeManager::StartTimer);
 }
 
-void TimeManager::onStart() { secondsPassed = 0; }
+void TimeManager::onStart() {
+    secondsPassed = 0;
+}

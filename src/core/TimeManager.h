@@ -8,7 +8,7 @@
 // The level's timer. Levels have no time limit: it holds the settings and flags other
 // components read, and the time-up event the game manager listens to.
 class TimeManager : public platform::Component {
-public:
+  public:
     float TotalTime = 0;
     float secondsPassed = 0;
     float LessTimeThreshold = 0;

@@ -7,6 +7,7 @@
 #include "platform/app/input_script.h"
 #include "platform/app/random.h"
 #include "platform/app/trace.h"
+#include "platform/app/windowed.h"
 #include "platform/loop/time.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/scene_manager.h"
@@ -85,7 +86,7 @@ int runApp(int argc, char** argv) {
         return 0;
     }
     if (options->headless) return runHeadless(*options);
-    return fail("this build has no window yet; run with --headless");
+    return runWindowed(*options);
 }
 
 }  // namespace platform

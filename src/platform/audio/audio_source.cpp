@@ -17,8 +17,9 @@ void FieldCodec<AudioClip>::read(const DataNode& node, AudioClip& value, LoadCon
     const std::string path = node.asString();
     if (!node.isString() || path.empty() || path.front() == '/' ||
         path.find("..") != std::string::npos) {
-        context.error(node, "expected a clip path inside the assets folder, such as "
-                            "\"audio/fart.wav\"");
+        context.error(node,
+                      "expected a clip path inside the assets folder, such as "
+                      "\"audio/fart.wav\"");
         return;
     }
     value = AudioClip::fromFile(SceneManager::assetsDir() + "/" + path);

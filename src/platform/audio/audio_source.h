@@ -15,7 +15,7 @@ struct FieldCodec<AudioClip> {
 // A sound emitter on an object: one current clip, plus one-shots layered on top. A music
 // source plays the single music track instead.
 class AudioSource : public Component {
-public:
+  public:
     AudioClip clip;
     bool loop = false;
     float volume = 1;
@@ -34,7 +34,7 @@ public:
 
     static void Reflect(TypeBuilder<AudioSource>& type);
 
-private:
+  private:
     AudioSourceId id_ = 0;
     AudioBackend* backend_ = nullptr;  // the backend id_ belongs to
 };

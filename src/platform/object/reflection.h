@@ -84,8 +84,7 @@ class TypeBuilder {
 
     // Members of a base class may be listed too, so a family of components shares one block.
     template <class M, class Owner>
-        requires std::is_base_of_v<Owner, T>
-    TypeBuilder& field(std::string name, M Owner::*member) {
+    requires std::is_base_of_v<Owner, T> TypeBuilder& field(std::string name, M Owner::*member) {
         info_.fields.push_back(
             {name, [member](void* object, const DataNode& value, LoadContext& context) {
                  FieldCodec<M>::read(value, static_cast<T*>(object)->*member, context);
@@ -94,16 +93,16 @@ class TypeBuilder {
     }
 
     template <class Owner>
-        requires std::is_base_of_v<Owner, T>
-    TypeBuilder& method(std::string name, void (Owner::*fn)()) {
+    requires std::is_base_of_v<Owner, T> TypeBuilder& method(std::string name,
+                                                             void (Owner::*fn)()) {
         info_.methods[name] = {
             name, [fn](void* object, const MethodArg&) { (static_cast<T*>(object)->*fn)(); }};
         return *this;
     }
 
     template <class A, class Owner>
-        requires std::is_base_of_v<Owner, T>
-    TypeBuilder& method(std::string name, void (Owner::*fn)(A)) {
+    requires std::is_base_of_v<Owner, T> TypeBuilder& method(std::string name,
+                                                             void (Owner::*fn)(A)) {
         using Arg = std::remove_cvref_t<A>;
         info_.methods[name] = {name, [fn](void* object, const MethodArg& arg) {
                                    (static_cast<T*>(object)->*fn)(convert<Arg>(arg));

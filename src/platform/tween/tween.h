@@ -4,7 +4,6 @@
 #include <glm/glm.hpp>
 
 #include "platform/tween/ease.h"
-#include "platform/tween/ease.h"
 #include "platform/tween/tween_runner.h"
 
 namespace platform {

@@ -13,7 +13,7 @@ using namespace platform;
 namespace {
 
 class AudioSourceTest : public EngineTest {
-protected:
+  protected:
     AudioSourceTest() {
         auto backend = std::make_unique<RecordingAudio>();
         recording = backend.get();
@@ -24,11 +24,12 @@ protected:
     AudioSource& source(const std::string& json) {
         DataNode scene;
         std::string error;
-        EXPECT_TRUE(DataNode::parse(R"({"objects": [{"name": "Speaker", "components": [)" + json +
-                                        "]}]}",
-                                    "speaker.json", scene, error));
+        EXPECT_TRUE(
+            DataNode::parse(R"({"objects": [{"name": "Speaker", "components": [)" + json + "]}]}",
+                            "speaker.json", scene, error));
         SceneLoader loader(world);
-        EXPECT_TRUE(loader.buildScene(scene)) << (loader.errors().empty() ? "" : loader.errors()[0]);
+        EXPECT_TRUE(loader.buildScene(scene))
+            << (loader.errors().empty() ? "" : loader.errors()[0]);
         loader.activateBuilt();
         return *world.findComponent<AudioSource>();
     }

@@ -1,0 +1,182 @@
+#include "platform/app/windowed.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/app/input.h"
+#include "platform/app/input_script.h"
+#include "platform/app/random.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/sdl_mixer_audio.h"
+#include "platform/graphics/scene_renderer.h"
+#include "platform/loop/time.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/world.h"
+#include "platform/services/haptics.h"
+#include "platform/services/haptics_sdl.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/ui_input.h"
+
+namespace platform {
+
+namespace {
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "sneaky-stink: %s\n", message.c_str());
+    return 2;
+}
+
+// WASD and the arrow keys as joystick axes: -1, 0 or 1 each, exactly 0 when released.
+glm::vec2 keyboardAxes() {
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    const float right = (keys[SDL_SCANCODE_D] || keys[SDL_SCANCODE_RIGHT]) ? 1.0f : 0.0f;
+    const float left = (keys[SDL_SCANCODE_A] || keys[SDL_SCANCODE_LEFT]) ? 1.0f : 0.0f;
+    const float up = (keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_UP]) ? 1.0f : 0.0f;
+    const float down = (keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN]) ? 1.0f : 0.0f;
+    return {right - left, up - down};
+}
+
+class Session {
+  public:
+    Session(Window& window, InputScript& script) : window_(window), script_(script) {}
+
+    // Handles pending window events; false once the player closes the window.
+    bool pumpEvents() {
+        const glm::ivec2 drawable = window_.drawableSize();
+        int windowW = 1, windowH = 1;
+        SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &windowW, &windowH);
+        const glm::vec2 toPixels(float(drawable.x) / float(windowW),
+                                 float(drawable.y) / float(windowH));
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT:
+                    return false;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized();
+                    break;
+                // Touches arrive twice, as fingers and as a synthetic mouse: take the fingers.
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                        UiInput::pointerDown(glm::vec2(e.button.x, e.button.y) * toPixels, 0);
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
+                        UiInput::pointerMove(glm::vec2(e.motion.x, e.motion.y) * toPixels, 0);
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                        UiInput::pointerUp(glm::vec2(e.button.x, e.button.y) * toPixels, 0);
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP:
+                    finger(e.tfinger, drawable);
+                    break;
+                case SDL_KEYDOWN:
+                    if (e.key.keysym.scancode == SDL_SCANCODE_SPACE && !e.key.repeat)
+                        Input::pressNamed().raise("ActionButton");
+                    if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) return false;
+                    break;
+                case SDL_KEYUP:
+                    if (e.key.keysym.scancode == SDL_SCANCODE_SPACE)
+                        Input::releaseNamed().raise("ActionButton");
+                    break;
+                default:
+                    break;
+            }
+        }
+        // The keyboard speaks for the joystick only while it is pressed, so a script's axes
+        // stay in force when no key is down.
+        const glm::vec2 keys = keyboardAxes();
+        if (keys != glm::vec2(0) || keyboardHeld_) Input::joystickAxes(keys);
+        keyboardHeld_ = keys != glm::vec2(0);
+        script_.dispatchUntil(Time::unscaledTime());
+        return true;
+    }
+
+    void resized() {
+        const glm::ivec2 drawable = window_.drawableSize();
+        Canvas::setScreenSize(drawable.x, drawable.y);
+    }
+
+  private:
+    void finger(const SDL_TouchFingerEvent& f, glm::ivec2 drawable) {
+        const glm::vec2 at(f.x * float(drawable.x), f.y * float(drawable.y));
+        const int id = static_cast<int>(f.fingerId % 1000) + 1;  // 0 is the mouse
+        if (f.type == SDL_FINGERDOWN) UiInput::pointerDown(at, id);
+        if (f.type == SDL_FINGERMOTION) UiInput::pointerMove(at, id);
+        if (f.type == SDL_FINGERUP) UiInput::pointerUp(at, id);
+    }
+
+    Window& window_;
+    InputScript& script_;
+    bool keyboardHeld_ = false;
+};
+
+}  // namespace
+
+int runWindowed(const Options& options) {
+    InputScript script;
+    std::string error;
+    if (!options.inputScript.empty() && !script.load(options.inputScript, error))
+        return fail(error);
+    if (!SceneManager::loadBuildList(error)) return fail(error);
+
+    Window window;
+    WindowOptions windowOptions;
+    windowOptions.width = options.width;
+    windowOptions.height = options.height;
+    if (std::optional<std::string> why = window.open(windowOptions))
+        return fail("cannot open a window (" + *why +
+                    "); run with --headless, or under xvfb-run for a virtual display");
+    {
+        Renderer renderer(window);
+        if (std::optional<std::string> why = renderer.init()) return fail(*why);
+        Audio::useBackend(SdlMixerAudio::open());
+        Haptics::useBackend(SdlHaptics::open());
+        Random::seed(options.seed);
+        Time::reset();
+        Prefs::open(options.prefsPath.empty() ? Prefs::defaultPath() : options.prefsPath);
+
+        int exitCode = 0;
+        {
+            World world;
+            Session session(window, script);
+            session.resized();
+            std::vector<std::string> errors;
+            if (!SceneManager::loadNow(options.scene.empty() ? "0" : options.scene, errors)) {
+                for (const std::string& line : errors)
+                    fail(line);
+                exitCode = 2;
+            }
+            SceneRenderer sceneRenderer(renderer);
+            Uint64 last = SDL_GetPerformanceCounter();
+            const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+            while (exitCode == 0 && session.pumpEvents()) {
+                const Uint64 now = SDL_GetPerformanceCounter();
+                const double dt = static_cast<double>(now - last) / frequency;
+                last = now;
+                world.step(static_cast<float>(dt));
+                sceneRenderer.draw();
+                if (!options.screenshotPath.empty() &&
+                    Time::unscaledTime() >= options.screenshotAt) {
+                    if (std::optional<std::string> why = window.savePng(options.screenshotPath))
+                        exitCode = fail(*why);
+                    break;
+                }
+                window.swap();
+            }
+        }
+        Audio::useBackend(nullptr);
+        Haptics::useBackend(nullptr);
+        Prefs::close();
+        return exitCode;
+    }
+}
+
+}  // namespace platform

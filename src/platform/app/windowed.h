@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/app/options.h"
+
+namespace platform {
+
+// Plays in a window at the display's refresh rate: touch, mouse and keyboard, sound and
+// haptics. Returns the exit code; 2 when no window can be opened.
+int runWindowed(const Options& options);
+
+}  // namespace platform

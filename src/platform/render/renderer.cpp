@@ -1,0 +1,471 @@
+#include "platform/render/renderer.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
+
+#include "platform/render/gl.h"
+#include "platform/render/glyph_cache.h"
+#include "platform/render/gpu_resources.h"
+#include "platform/render/shader_program.h"
+#include "platform/render/shaders.h"
+#include "platform/render/text_layout.h"
+#include "platform/render/ui_batch.h"
+#include "platform/render/window.h"
+
+namespace platform {
+
+namespace {
+
+struct LineVertex {
+    glm::vec3 position;
+    glm::vec4 colour;
+};
+
+constexpr std::uint32_t kQuadMesh = ~0u;
+
+struct DrawItem {
+    std::uint32_t mesh = kQuadMesh;  // a pool index, or the built-in unit quad
+    Material material;
+    glm::mat4 model{1.0f};
+    GLuint texture = 0;  // 0: plain white
+    bool atlasTexels = false;
+    glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};  // offset and extent
+    bool cull = true;
+    bool blend = false;  // pictures have soft edges and blend whatever the colour's alpha
+    float depth = 0.0f;  // distance ahead of the camera, for sorting translucent items
+};
+
+float alignOffset(float spare, HAlign alignment) {
+    return alignment == HAlign::Left ? 0.0f : alignment == HAlign::Centre ? spare * 0.5f : spare;
+}
+
+float alignOffset(float spare, VAlign alignment) {
+    return alignment == VAlign::Top ? 0.0f : alignment == VAlign::Middle ? spare * 0.5f : spare;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    explicit Impl(Window& w) : window(w) {}
+    ~Impl();
+
+    Window& window;
+    ShaderProgram lit;
+    ShaderProgram unlit;
+    ShaderProgram ui;
+    struct {
+        GLint viewProjection, model, normalMatrix, colour, toLight, lightColour, ambient;
+    } litUniforms{};
+    struct {
+        GLint viewProjection, model, colour, uvRect, texture;
+    } unlitUniforms{};
+    struct {
+        GLint screenSize, texelScale, texture;
+    } uiUniforms{};
+
+    GpuResources resources;
+    GpuMesh quadMesh;
+    GLuint whiteTexture = 0;
+    TextureHandle blobTexture;
+    GLuint lineVao = 0;
+    GLuint lineVbo = 0;
+    GlyphCache glyphs;
+    UiBatch uiBatch;
+    bool ready = false;
+
+    bool inFrame = false;
+    Camera camera;
+    DirectionalLight light;
+    glm::ivec2 viewport{0};
+    glm::mat4 view{1.0f};
+    glm::mat4 viewProjection{1.0f};
+    std::vector<DrawItem> opaque;
+    std::vector<DrawItem> translucent;
+    std::vector<LineVertex> lines;
+
+    void queue(DrawItem item);
+    std::optional<UiTexture> pictureTexture(const Picture& picture, int rasterSize,
+                                            glm::vec2& aspectSize);
+    void drawItem(const DrawItem& item, GLuint& program);
+    void drawLines();
+};
+
+Renderer::Impl::~Impl() {
+    GpuResources::release(quadMesh);
+    if (whiteTexture != 0) gl::DeleteTextures(1, &whiteTexture);
+    if (lineVbo != 0) gl::DeleteBuffers(1, &lineVbo);
+    if (lineVao != 0) gl::DeleteVertexArrays(1, &lineVao);
+}
+
+Renderer::Renderer(Window& window) : impl_(std::make_unique<Impl>(window)) {}
+Renderer::~Renderer() = default;
+
+std::optional<std::string> Renderer::init() {
+    Impl& r = *impl_;
+    assert(r.window.isOpen() && !r.ready);
+    if (auto error = r.lit.build("lit", shaders::kLitVertex, shaders::kLitFragment)) return error;
+    if (auto error = r.unlit.build("unlit", shaders::kUnlitVertex, shaders::kUnlitFragment)) {
+        return error;
+    }
+    if (auto error = r.ui.build("ui", shaders::kUiVertex, shaders::kUiFragment)) return error;
+    if (auto error = r.glyphs.load()) return error;
+    r.litUniforms = {r.lit.uniform("u_viewProjection"), r.lit.uniform("u_model"),
+                     r.lit.uniform("u_normalMatrix"),   r.lit.uniform("u_colour"),
+                     r.lit.uniform("u_toLight"),        r.lit.uniform("u_lightColour"),
+                     r.lit.uniform("u_ambient")};
+    r.unlitUniforms = {r.unlit.uniform("u_viewProjection"), r.unlit.uniform("u_model"),
+                       r.unlit.uniform("u_colour"), r.unlit.uniform("u_uvRect"),
+                       r.unlit.uniform("u_texture")};
+    r.uiUniforms = {r.ui.uniform("u_screenSize"), r.ui.uniform("u_texelScale"),
+                    r.ui.uniform("u_texture")};
+
+    MeshData quad;
+    quad.positions = {
+        {-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, {-0.5f, 0.5f, 0.0f}};
+    quad.normals.assign(4, {0.0f, 0.0f, -1.0f});
+    quad.uvs = {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}};
+    quad.indices = {0, 1, 2, 0, 2, 3};
+    r.resources.upload(r.quadMesh, quad);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    gl::GenTextures(1, &r.whiteTexture);
+    gl::BindTexture(GL_TEXTURE_2D, r.whiteTexture);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    constexpr int kBlobSize = 64;
+    std::vector<std::uint8_t> blob(kBlobSize * kBlobSize * 4, 0);
+    for (int y = 0; y < kBlobSize; ++y) {
+        for (int x = 0; x < kBlobSize; ++x) {
+            const glm::vec2 p = (glm::vec2(x, y) + 0.5f) / (kBlobSize * 0.5f) - 1.0f;
+            const float d2 = std::min(glm::dot(p, p), 1.0f);
+            blob[(y * kBlobSize + x) * 4 + 3] =
+                static_cast<std::uint8_t>(std::lround(255.0f * (1.0f - d2) * (1.0f - d2)));
+        }
+    }
+    r.blobTexture = r.resources.createTexture(kBlobSize, kBlobSize, blob);
+
+    gl::GenVertexArrays(1, &r.lineVao);
+    gl::GenBuffers(1, &r.lineVbo);
+    gl::BindVertexArray(r.lineVao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, r.lineVbo);
+    const auto stride = static_cast<GLsizei>(sizeof(LineVertex));
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(offsetof(LineVertex, position)));
+    gl::EnableVertexAttribArray(3);
+    gl::VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(offsetof(LineVertex, colour)));
+    gl::BindVertexArray(0);
+
+    r.uiBatch.init();
+    r.ready = true;
+    return std::nullopt;
+}
+
+MeshHandle Renderer::createMesh(const MeshData& data) {
+    assert(impl_->ready);
+    return impl_->resources.createMesh(data);
+}
+
+void Renderer::updateMesh(MeshHandle handle, const MeshData& data) {
+    GpuMesh* mesh = impl_->resources.findMesh(handle);
+    assert(mesh != nullptr && "updateMesh with a stale or empty handle");
+    if (mesh != nullptr) impl_->resources.upload(*mesh, data);
+}
+
+void Renderer::destroyMesh(MeshHandle handle) {
+    impl_->resources.destroyMesh(handle);
+}
+
+TextureHandle Renderer::createTexture(int width, int height, std::span<const std::uint8_t> rgba) {
+    assert(impl_->ready);
+    return impl_->resources.createTexture(width, height, rgba);
+}
+
+void Renderer::destroyTexture(TextureHandle handle) {
+    impl_->resources.destroyTexture(handle);
+}
+
+void Renderer::begin(const Camera& camera, const DirectionalLight& light) {
+    Impl& r = *impl_;
+    assert(r.ready && !r.inFrame);
+    r.inFrame = true;
+    r.glyphs.beginFrame();
+    r.camera = camera;
+    r.light = light;
+    r.viewport = r.window.drawableSize();
+    const float aspect = r.viewport.y > 0
+                             ? static_cast<float>(r.viewport.x) / static_cast<float>(r.viewport.y)
+                             : 1.0f;
+    r.view = viewMatrix(camera);
+    r.viewProjection = projectionMatrix(camera, aspect) * r.view;
+    r.opaque.clear();
+    r.translucent.clear();
+    r.lines.clear();
+    r.uiBatch.clear();
+}
+
+void Renderer::Impl::queue(DrawItem item) {
+    assert(inFrame);
+    if (item.material.colour.a >= 1.0f && !item.blend) {
+        opaque.push_back(item);
+        return;
+    }
+    if (item.material.colour.a <= 0.0f) return;
+    item.depth = -(view * item.model[3]).z;
+    translucent.push_back(item);
+}
+
+void Renderer::draw(MeshHandle mesh, const Material& material, const glm::mat4& model) {
+    if (impl_->resources.findMesh(mesh) == nullptr) {
+        assert(false && "draw with a stale or empty mesh handle");
+        return;
+    }
+    DrawItem item;
+    item.mesh = mesh.index;
+    item.material = material;
+    item.model = model;
+    impl_->queue(item);
+}
+
+std::optional<UiTexture> Renderer::Impl::pictureTexture(const Picture& picture, int rasterSize,
+                                                        glm::vec2& aspectSize) {
+    if (!picture.emoji.empty()) {
+        const std::u32string codePoints = decodeUtf8(picture.emoji);
+        const char32_t next = codePoints.size() > 1 ? codePoints[1] : 0;
+        const GlyphId id = glyphs.pick(codePoints[0], next, FontWeight::Regular);
+        const Glyph* glyph = glyphs.glyph(id, rasterSize, 0);
+        if (glyph == nullptr || glyph->size.x == 0) return std::nullopt;
+        aspectSize = glyph->size;
+        return UiTexture{glyphs.atlas().texture(), true, glyph->texel, glyph->texel + glyph->size};
+    }
+    if (picture.texture.generation != 0) {
+        const GpuTexture* texture = resources.findTexture(picture.texture);
+        if (texture == nullptr) return std::nullopt;
+        aspectSize = texture->size;
+        return UiTexture{texture->id, false, glm::vec2(0.0f), glm::vec2(1.0f)};
+    }
+    aspectSize = glm::vec2(1.0f);
+    const glm::vec2 white = glyphs.atlas().whiteTexel();
+    return UiTexture{glyphs.atlas().texture(), true, white, white};
+}
+
+void Renderer::sprite(const Picture& picture, glm::vec3 centre, float height, glm::vec3 toward,
+                      glm::vec4 colour) {
+    Impl& r = *impl_;
+    glm::vec2 aspectSize{1.0f};
+    const std::optional<UiTexture> texture = r.pictureTexture(picture, 128, aspectSize);
+    if (!texture) return;
+    const glm::vec3 offset = toward - centre;
+    const glm::vec3 facing =
+        glm::length(offset) > 1e-6f ? glm::normalize(offset) : glm::vec3(0, 0, -1);
+    // Seen from toward, the viewer looks along -facing; right is up x forward in this world.
+    const glm::vec3 forward = -facing;
+    glm::vec3 up{0.0f, 1.0f, 0.0f};
+    if (std::abs(glm::dot(up, forward)) > 0.999f) up = {0.0f, 0.0f, 1.0f};
+    const glm::vec3 right = glm::normalize(glm::cross(up, forward));
+    up = glm::cross(forward, right);
+    const float width = height * aspectSize.x / aspectSize.y;
+
+    DrawItem item;
+    item.material = {colour, false};
+    item.model = glm::mat4(glm::vec4(right * width, 0.0f), glm::vec4(up * height, 0.0f),
+                           glm::vec4(facing, 0.0f), glm::vec4(centre, 1.0f));
+    item.texture = texture->id;
+    item.atlasTexels = texture->atlasTexels;
+    item.uvRect = {texture->uvMin, texture->uvMax - texture->uvMin};
+    item.cull = false;
+    item.blend = true;
+    r.queue(item);
+}
+
+void Renderer::line(glm::vec3 from, glm::vec3 to, glm::vec4 colour) {
+    assert(impl_->inFrame);
+    impl_->lines.push_back({from, colour});
+    impl_->lines.push_back({to, colour});
+}
+
+void Renderer::blobShadow(glm::vec3 ground, float radius, float opacity) {
+    Impl& r = *impl_;
+    const GpuTexture* texture = r.resources.findTexture(r.blobTexture);
+    if (texture == nullptr || radius <= 0.0f) return;
+    DrawItem item;
+    item.material = {{0.0f, 0.0f, 0.0f, std::clamp(opacity, 0.0f, 1.0f)}, false};
+    const float d = radius * 2.0f;
+    // A centimetre up keeps it off the ground's depth values.
+    item.model = glm::mat4(glm::vec4(d, 0, 0, 0), glm::vec4(0, 0, d, 0), glm::vec4(0, 1, 0, 0),
+                           glm::vec4(ground + glm::vec3(0.0f, 0.01f, 0.0f), 1.0f));
+    item.texture = texture->id;
+    item.cull = false;
+    item.blend = true;
+    r.queue(item);
+}
+
+void Renderer::quad(const UiQuad& quad) {
+    Impl& r = *impl_;
+    assert(r.inFrame);
+    glm::vec2 aspectSize{1.0f};
+    const int rasterSize = std::clamp(static_cast<int>(std::lround(quad.rect.size.y)), 1, 256);
+    if (auto texture = r.pictureTexture(quad.picture, rasterSize, aspectSize)) {
+        r.uiBatch.addQuad(quad, *texture);
+    }
+}
+
+void Renderer::text(std::string_view utf8, const Rect& rect, const TextStyle& style) {
+    Impl& r = *impl_;
+    assert(r.inFrame);
+    const TextLayout layout = layoutText(r.glyphs, utf8, style);
+    const float top =
+        std::round(rect.position.y + alignOffset(rect.size.y - layout.size.y, style.vertical));
+    const GLuint atlas = r.glyphs.atlas().texture();
+    auto emit = [&](const std::vector<PlacedGlyph>& glyphs, glm::vec2 shift,
+                    const glm::vec4* tint) {
+        for (const PlacedGlyph& g : glyphs) {
+            const float left =
+                std::round(rect.position.x +
+                           alignOffset(rect.size.x - layout.lineWidths[g.line], style.horizontal));
+            glm::vec4 colour = tint != nullptr ? *tint : style.colour;
+            if (tint == nullptr && g.emoji) colour = {1.0f, 1.0f, 1.0f, style.colour.a};
+            r.uiBatch.addRect(glm::vec2(left, top) + g.position + shift, g.size, colour,
+                              {atlas, true, g.texel, g.texel + g.texelSize});
+        }
+    };
+    if (style.shadowColour.a > 0.0f) {
+        glm::vec4 shadow = style.shadowColour;
+        shadow.a *= style.colour.a;
+        emit(layout.glyphs, style.shadowOffset, &shadow);
+    }
+    if (!layout.outlines.empty()) {
+        glm::vec4 outline = style.outlineColour;
+        outline.a *= style.colour.a;
+        emit(layout.outlines, glm::vec2(0.0f), &outline);
+    }
+    emit(layout.glyphs, glm::vec2(0.0f), nullptr);
+}
+
+glm::vec2 Renderer::measureText(std::string_view utf8, const TextStyle& style) {
+    return layoutText(impl_->glyphs, utf8, style).size;
+}
+
+void Renderer::Impl::drawItem(const DrawItem& item, GLuint& program) {
+    const GpuMesh& mesh = item.mesh == kQuadMesh ? quadMesh : resources.meshAt(item.mesh);
+    if (mesh.indexCount == 0) return;
+    if (item.cull) {
+        gl::Enable(GL_CULL_FACE);
+    } else {
+        gl::Disable(GL_CULL_FACE);
+    }
+    if (item.material.lit) {
+        if (program != lit.id()) {
+            program = lit.id();
+            gl::UseProgram(program);
+        }
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        gl::UniformMatrix4fv(litUniforms.model, 1, GL_FALSE, &item.model[0][0]);
+        gl::UniformMatrix3fv(litUniforms.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+        gl::Uniform4fv(litUniforms.colour, 1, &item.material.colour[0]);
+    } else {
+        if (program != unlit.id()) {
+            program = unlit.id();
+            gl::UseProgram(program);
+        }
+        glm::vec4 uvRect = item.uvRect;
+        if (item.atlasTexels) uvRect /= static_cast<float>(glyphs.atlas().size());
+        gl::UniformMatrix4fv(unlitUniforms.model, 1, GL_FALSE, &item.model[0][0]);
+        gl::Uniform4fv(unlitUniforms.colour, 1, &item.material.colour[0]);
+        gl::Uniform4fv(unlitUniforms.uvRect, 1, &uvRect[0]);
+        gl::BindTexture(GL_TEXTURE_2D, item.texture != 0 ? item.texture : whiteTexture);
+    }
+    gl::BindVertexArray(mesh.vao);
+    gl::DrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void Renderer::Impl::drawLines() {
+    if (lines.empty()) return;
+    gl::UseProgram(unlit.id());
+    const glm::mat4 identity(1.0f);
+    const glm::vec4 white(1.0f);
+    const glm::vec4 wholeTexture(0.0f, 0.0f, 1.0f, 1.0f);
+    gl::UniformMatrix4fv(unlitUniforms.model, 1, GL_FALSE, &identity[0][0]);
+    gl::Uniform4fv(unlitUniforms.colour, 1, &white[0]);
+    gl::Uniform4fv(unlitUniforms.uvRect, 1, &wholeTexture[0]);
+    gl::BindTexture(GL_TEXTURE_2D, whiteTexture);
+    gl::BindVertexArray(lineVao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, lineVbo);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lines.size() * sizeof(LineVertex)),
+                   lines.data(), GL_STREAM_DRAW);
+    gl::DrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines.size()));
+}
+
+void Renderer::end() {
+    Impl& r = *impl_;
+    assert(r.inFrame);
+    r.inFrame = false;
+    r.glyphs.atlas().upload();
+
+    gl::Viewport(0, 0, r.viewport.x, r.viewport.y);
+    const glm::vec4& background = r.camera.background;
+    gl::ClearColor(background.r, background.g, background.b, background.a);
+    gl::DepthMask(GL_TRUE);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const glm::vec3 toLight = glm::length(r.light.direction) > 0.0f
+                                  ? -glm::normalize(r.light.direction)
+                                  : glm::vec3(0.0f, 1.0f, 0.0f);
+    gl::UseProgram(r.lit.id());
+    gl::UniformMatrix4fv(r.litUniforms.viewProjection, 1, GL_FALSE, &r.viewProjection[0][0]);
+    gl::Uniform3fv(r.litUniforms.toLight, 1, &toLight[0]);
+    gl::Uniform3fv(r.litUniforms.lightColour, 1, &r.light.colour[0]);
+    gl::Uniform3fv(r.litUniforms.ambient, 1, &r.light.ambient[0]);
+    gl::UseProgram(r.unlit.id());
+    gl::UniformMatrix4fv(r.unlitUniforms.viewProjection, 1, GL_FALSE, &r.viewProjection[0][0]);
+    gl::Uniform1i(r.unlitUniforms.texture, 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+    // Meshes carry no colour attribute; the unlit shader reads this constant instead.
+    gl::VertexAttrib4f(3, 1.0f, 1.0f, 1.0f, 1.0f);
+    GLuint program = r.unlit.id();
+
+    // Clockwise front faces: the view matrix mirrors the left-handed world into GL's.
+    gl::FrontFace(GL_CW);
+    gl::CullFace(GL_BACK);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::Disable(GL_BLEND);
+    std::stable_sort(r.opaque.begin(), r.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.material.lit > b.material.lit;
+    });
+    for (const DrawItem& item : r.opaque)
+        r.drawItem(item, program);
+
+    gl::Enable(GL_BLEND);
+    gl::BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    r.drawLines();
+    program = r.unlit.id();
+
+    gl::DepthMask(GL_FALSE);
+    std::stable_sort(r.translucent.begin(), r.translucent.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+    for (const DrawItem& item : r.translucent)
+        r.drawItem(item, program);
+    gl::DepthMask(GL_TRUE);
+
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_CULL_FACE);
+    gl::UseProgram(r.ui.id());
+    const glm::vec2 screen(r.viewport);
+    gl::Uniform2fv(r.uiUniforms.screenSize, 1, &screen[0]);
+    gl::Uniform1i(r.uiUniforms.texture, 0);
+    r.uiBatch.draw(r.uiUniforms.texelScale, r.glyphs.atlas().size());
+    gl::BindVertexArray(0);
+}
+
+}  // namespace platform

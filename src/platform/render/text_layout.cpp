@@ -1,0 +1,125 @@
+#include "platform/render/text_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+// Code points that only steer presentation or joining; without a shaper they draw nothing.
+bool isInvisibleSelector(char32_t c) {
+    return c == 0xFE0F || c == 0xFE0E || c == 0x200D;
+}
+
+}  // namespace
+
+std::u32string decodeUtf8(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        int extra = 0;
+        char32_t cp = 0;
+        if (lead < 0x80) {
+            cp = lead;
+        } else if ((lead & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = lead & 0x1F;
+        } else if ((lead & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = lead & 0x0F;
+        } else if ((lead & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = lead & 0x07;
+        } else {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        bool ok = i + static_cast<std::size_t>(extra) < text.size();
+        for (int k = 1; ok && k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                ok = false;
+            } else {
+                cp = (cp << 6) | (next & 0x3F);
+            }
+        }
+        static constexpr char32_t kSmallest[4] = {0, 0x80, 0x800, 0x10000};
+        if (!ok || cp < kSmallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return out;
+}
+
+TextLayout layoutText(GlyphCache& glyphs, std::string_view text, const TextStyle& style) {
+    TextLayout layout;
+    const float pixelSize = std::max(style.pixelSize, 1.0f);
+    // Glyphs are rasterised at whole pixel sizes up to a cap and scaled from there.
+    const int rasterSize = std::clamp(static_cast<int>(std::lround(pixelSize)), 1, 256);
+    const float textScale = pixelSize / static_cast<float>(rasterSize);
+    const float emojiScale = pixelSize / glyphs.emojiStrikeSize();
+    const int outline =
+        style.outlineWidth > 0.0f
+            ? std::clamp(static_cast<int>(std::lround(style.outlineWidth / textScale)), 1, 255)
+            : 0;
+    const LineMetrics metrics = glyphs.lineMetrics(style.weight, pixelSize);
+
+    const std::u32string codePoints = decodeUtf8(text);
+    float pen = 0.0f;
+    int line = 0;
+    bool hasPrevious = false;
+    GlyphId previous;
+    auto place = [&](const Glyph& g, float scale, bool emoji, std::vector<PlacedGlyph>& into) {
+        if (g.size.x == 0 || g.size.y == 0) return;
+        const float baseline = static_cast<float>(line) * metrics.lineHeight + metrics.ascender;
+        // Whole pixels keep unscaled text crisp.
+        into.push_back(
+            {{std::round(pen + g.bearing.x * scale), std::round(baseline - g.bearing.y * scale)},
+             glm::vec2(g.size) * scale,
+             g.texel,
+             g.size,
+             line,
+             emoji});
+    };
+    for (std::size_t i = 0; i < codePoints.size(); ++i) {
+        const char32_t cp = codePoints[i];
+        if (cp == U'\n') {
+            layout.lineWidths.push_back(pen);
+            pen = 0.0f;
+            ++line;
+            hasPrevious = false;
+            continue;
+        }
+        if (isInvisibleSelector(cp)) continue;
+        const char32_t next = i + 1 < codePoints.size() ? codePoints[i + 1] : 0;
+        const GlyphId id = glyphs.pick(cp, next, style.weight);
+        const bool emoji = id.face == FontFace::Emoji;
+        if (hasPrevious) pen += glyphs.kerning(previous, id, pixelSize);
+        const Glyph* g = glyphs.glyph(id, rasterSize, 0);
+        if (g == nullptr) continue;
+        const float scale = emoji ? emojiScale : textScale;
+        place(*g, scale, emoji, layout.glyphs);
+        if (outline > 0 && !emoji) {
+            if (const Glyph* o = glyphs.glyph(id, rasterSize, outline)) {
+                place(*o, scale, false, layout.outlines);
+            }
+        }
+        pen += g->advance * scale;
+        previous = id;
+        hasPrevious = true;
+    }
+    layout.lineWidths.push_back(pen);
+    layout.size = {*std::max_element(layout.lineWidths.begin(), layout.lineWidths.end()),
+                   static_cast<float>(layout.lineWidths.size()) * metrics.lineHeight};
+    return layout;
+}
+
+}  // namespace platform

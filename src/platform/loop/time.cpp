@@ -1,5 +1,7 @@
 #include "platform/loop/time.h"
 
+#include "platform/app/trace.h"
+
 #include <chrono>
 
 namespace platform {

@@ -2,6 +2,8 @@
 
 #include "platform/app/trace.h"
 
+#include "platform/app/trace.h"
+
 #include <chrono>
 
 namespace platform {
@@ -16,7 +18,10 @@ std::chrono::steady_clock::time_point runStart = std::chrono::steady_clock::now(
 }  // namespace
 
 void Time::timeScale(float value) {
-    timeScale_ = value < 0 ? 0 : value;
+    const float scale = value < 0 ? 0 : value;
+    if (scale == timeScale_) return;
+    timeScale_ = scale;
+    Trace::write("timescale", {{"value", static_cast<double>(scale)}});
 }
 
 double Time::realtimeSinceStartup() {

@@ -16,10 +16,18 @@ namespace {
 // The showcase scene drawn at 720 x 1280, checked by the colours where things must be.
 class ShowcaseRender : public EngineTest {
 protected:
+    // One window for the whole process: closing it unloads the GL driver, whose caches the
+    // leak checker would then report as ours.
+    static Window& window() {
+        static Window* shared = new Window;
+        return *shared;
+    }
+
     void SetUp() override {
-        if (std::optional<std::string> why = window.open({"showcase", 720, 1280, false}))
-            GTEST_SKIP() << "no GL context: " << *why;
-        renderer = std::make_unique<Renderer>(window);
+        if (!window().isOpen())
+            if (std::optional<std::string> why = window().open({"showcase", 720, 1280, false}))
+                GTEST_SKIP() << "no GL context: " << *why;
+        renderer = std::make_unique<Renderer>(window());
         ASSERT_EQ(renderer->init(), std::nullopt);
         std::string error;
         ASSERT_TRUE(SceneManager::loadBuildList(error)) << error;
@@ -27,13 +35,13 @@ protected:
         ASSERT_TRUE(SceneManager::loadNow(SceneManager::assetsDir() + "/scenes/Showcase.json",
                                           errors))
             << errors.front();
-        const glm::ivec2 size = window.drawableSize();
+        const glm::ivec2 size = window().drawableSize();
         Canvas::setScreenSize(size.x, size.y);
         step(2);
         {
             SceneRenderer scene(*renderer);
             scene.draw();
-            pixels = window.readPixels();
+            pixels = window().readPixels();
         }
     }
     void TearDown() override {
@@ -51,7 +59,6 @@ protected:
     }
     glm::vec4 at(int x, int y) const { return glm::vec4(pixels.at(x, y)) / 255.0f; }
 
-    Window window;
     std::unique_ptr<Renderer> renderer;
     Pixels pixels;
 };

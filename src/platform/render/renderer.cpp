@@ -94,7 +94,7 @@ struct Renderer::Impl {
     std::optional<UiTexture> pictureTexture(const Picture& picture, int rasterSize,
                                             glm::vec2& aspectSize);
     void drawItem(const DrawItem& item, GLuint& program);
-    void drawLines();
+    void drawLines(GLuint& program);
 };
 
 Renderer::Impl::~Impl() {
@@ -389,9 +389,10 @@ void Renderer::Impl::drawItem(const DrawItem& item, GLuint& program) {
     gl::DrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
-void Renderer::Impl::drawLines() {
+void Renderer::Impl::drawLines(GLuint& program) {
     if (lines.empty()) return;
-    gl::UseProgram(unlit.id());
+    program = unlit.id();
+    gl::UseProgram(program);
     const glm::mat4 identity(1.0f);
     const glm::vec4 white(1.0f);
     const glm::vec4 wholeTexture(0.0f, 0.0f, 1.0f, 1.0f);
@@ -448,8 +449,7 @@ void Renderer::end() {
 
     gl::Enable(GL_BLEND);
     gl::BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    r.drawLines();
-    program = r.unlit.id();
+    r.drawLines(program);
 
     gl::DepthMask(GL_FALSE);
     std::stable_sort(r.translucent.begin(), r.translucent.end(),

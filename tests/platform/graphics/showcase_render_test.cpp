@@ -15,7 +15,7 @@ namespace {
 
 // The showcase scene drawn at 720 x 1280, checked by the colours where things must be.
 class ShowcaseRender : public EngineTest {
-protected:
+  protected:
     // One window for the whole process: closing it unloads the GL driver, whose caches the
     // leak checker would then report as ours.
     static Window& window() {
@@ -32,8 +32,8 @@ protected:
         std::string error;
         ASSERT_TRUE(SceneManager::loadBuildList(error)) << error;
         std::vector<std::string> errors;
-        ASSERT_TRUE(SceneManager::loadNow(SceneManager::assetsDir() + "/scenes/Showcase.json",
-                                          errors))
+        ASSERT_TRUE(
+            SceneManager::loadNow(SceneManager::assetsDir() + "/scenes/Showcase.json", errors))
             << errors.front();
         const glm::ivec2 size = window().drawableSize();
         Canvas::setScreenSize(size.x, size.y);
@@ -75,6 +75,13 @@ TEST_F(ShowcaseRender, FloorConeRingTextAndEmojiAreWhereTheyBelong) {
     EXPECT_GT(cone.r, 0.9f);
     EXPECT_LT(cone.g, floor.g - 0.1f);
     EXPECT_GT(cone.g, 0.3f);
+    EXPECT_GT(cone.b, 0.4f) << "the cone's own red, not another material's";
+
+    // The hero's yellow spot ring, unlit, drawn after lit meshes alone.
+    const glm::vec4 spot = at(360, 880);
+    EXPECT_GT(spot.r, 0.9f);
+    EXPECT_GT(spot.g, 0.8f);
+    EXPECT_LT(spot.b, 0.3f);
 
     // The pink ring is filled 70 % clockwise from the top: its upper-left quarter stays empty.
     auto pink = [](glm::vec4 c) { return c.r > 0.9f && c.g < 0.5f && c.b > 0.35f; };
@@ -83,9 +90,8 @@ TEST_F(ShowcaseRender, FloorConeRingTextAndEmojiAreWhereTheyBelong) {
     EXPECT_FALSE(pink(at(587 - 40, 1080 - 40)));
 
     // The yellow title and the brown emoji.
-    EXPECT_TRUE(anyIn(150, 50, 570, 110, [](glm::vec4 c) {
-        return c.r > 0.9f && c.g > 0.75f && c.b < 0.35f;
-    }));
+    EXPECT_TRUE(anyIn(150, 50, 570, 110,
+                      [](glm::vec4 c) { return c.r > 0.9f && c.g > 0.75f && c.b < 0.35f; }));
     EXPECT_TRUE(anyIn(40, 135, 120, 215, [](glm::vec4 c) {
         return c.r > 0.35f && c.r < 0.8f && c.g < c.r - 0.1f && c.b < c.g;
     }));

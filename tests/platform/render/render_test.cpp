@@ -188,34 +188,54 @@ TEST_F(RenderTest, TranslucentConeBlendsOverFloorAndRebuilds) {
     renderer().destroyMesh(floor);
 }
 
+// Pictures switch to their own shader whatever was drawn before them; after lit meshes alone,
+// with no line in between, keeping the lit one would show them as flat squares.
 TEST_F(RenderTest, BlobShadowSpriteAndLineShowOnTheFloor) {
+    struct Case {
+        const char* name;
+        bool litFloor;
+        bool line;
+    };
     const MeshHandle floor = renderer().createMesh(MeshData::box({20.0f, 0.1f, 20.0f}));
     const Camera camera = topDownCamera();
-    renderer().begin(camera, {});
-    renderer().draw(floor, {{0.8f, 0.8f, 0.8f, 1}, false},
-                    glm::translate(glm::mat4(1.0f), {0, -0.05f, 0}));
-    renderer().blobShadow({0, 0, 0}, 1.5f, 0.6f);
-    renderer().line({-4, 0.1f, 3}, {4, 0.1f, 3}, {1, 0, 0, 1});
-    renderer().sprite({"\u2B50", {}}, {2.5f, 1, -2.5f}, 1.5f, camera.position);
-    renderer().end();
-    const Pixels pixels = window().readPixels();
+    // Straight down at 0.6 over 0.4 ambient: the lit top face shows its own colour too.
+    DirectionalLight light;
+    light.direction = {0, -1, 0};
+    light.colour = glm::vec3(0.6f);
+    light.ambient = glm::vec3(0.4f);
+    for (const Case& c : {Case{"unlit floor and a line", false, true},
+                          Case{"lit floor and no line", true, false}}) {
+        SCOPED_TRACE(c.name);
+        renderer().begin(camera, light);
+        renderer().draw(floor, {{0.8f, 0.8f, 0.8f, 1}, c.litFloor},
+                        glm::translate(glm::mat4(1.0f), {0, -0.05f, 0}));
+        renderer().blobShadow({0, 0, 0}, 1.5f, 0.6f);
+        if (c.line) renderer().line({-4, 0.1f, 3}, {4, 0.1f, 3}, {1, 0, 0, 1});
+        renderer().sprite({"\u2B50", {}}, {2.5f, 1, -2.5f}, 1.5f, camera.position);
+        renderer().end();
+        const Pixels pixels = window().readPixels();
 
-    expectColour(pixels, topDownPixel(0, 0), {82, 82, 82});
-    expectColour(pixels, topDownPixel(1.6f, 0), {204, 204, 204});
-    const int lineRow = topDownPixel(0, 3).y;
-    int red = 0;
-    for (int dy = -2; dy <= 2; ++dy) {
-        const glm::u8vec4 p = pixels.at(kSize / 2, lineRow + dy);
-        if (p.r > 200 && p.g < 60) ++red;
+        expectColour(pixels, topDownPixel(0, 0), {82, 82, 82});
+        expectColour(pixels, topDownPixel(1.6f, 0), {204, 204, 204});
+        // Inside the shadow's square but outside its disc: bare floor.
+        expectColour(pixels, topDownPixel(1.3f, 1.3f), {204, 204, 204});
+        if (c.line) {
+            const int lineRow = topDownPixel(0, 3).y;
+            int red = 0;
+            for (int dy = -2; dy <= 2; ++dy) {
+                const glm::u8vec4 p = pixels.at(kSize / 2, lineRow + dy);
+                if (p.r > 200 && p.g < 60) ++red;
+            }
+            EXPECT_GE(red, 1);
+        }
+        // The star is yellow: strong red and green, little blue.
+        const Box star =
+            inkBox(pixels, [](glm::u8vec4 p) { return p.r > 200 && p.g > 150 && p.b < 100; });
+        ASSERT_FALSE(star.empty());
+        const glm::ivec2 expected = topDownPixel(2.5f * 10 / 9, -2.5f * 10 / 9);
+        EXPECT_NEAR(star.centre().x, expected.x, 6);
+        EXPECT_NEAR(star.centre().y, expected.y, 6);
     }
-    EXPECT_GE(red, 1);
-    // The star is yellow: strong red and green, little blue.
-    const Box star =
-        inkBox(pixels, [](glm::u8vec4 p) { return p.r > 200 && p.g > 150 && p.b < 100; });
-    ASSERT_FALSE(star.empty());
-    const glm::ivec2 expected = topDownPixel(2.5f * 10 / 9, -2.5f * 10 / 9);
-    EXPECT_NEAR(star.centre().x, expected.x, 6);
-    EXPECT_NEAR(star.centre().y, expected.y, 6);
     renderer().destroyMesh(floor);
 }
 

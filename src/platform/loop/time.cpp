@@ -35,9 +35,12 @@ void Time::beginFrame(float realDelta) {
     unscaledDelta_ = realDelta;
     frameDelta_ = realDelta * timeScale_;
     delta_ = frameDelta_;
-    unscaledTime_ += realDelta;
-    time_ += frameDelta_;
     ++frame_;
+}
+
+void Time::advanceClock() {
+    unscaledTime_ += unscaledDelta_;
+    time_ += frameDelta_;
 }
 
 void Time::setFixedTime(bool inFixedStep) {

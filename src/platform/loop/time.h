@@ -16,8 +16,9 @@ class Time {
     // Real seconds since the process started the run, as the trace reports it.
     static double realtimeSinceStartup();
 
-    // Driven by the frame loop only.
+    // Driven by the frame loop only: a frame begins (count and deltas), then its clock moves.
     static void beginFrame(float realDelta);
+    static void advanceClock();
     static void reset();
     static void setFixedTime(bool inFixedStep);
     // Headless runs report their simulated real time, so their traces repeat exactly.

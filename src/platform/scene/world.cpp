@@ -173,8 +173,11 @@ static void forEachLiveComponent(const std::vector<std::unique_ptr<GameObject>>&
 }
 
 void World::step(float realDelta) {
+    // Starts belong to this frame but see the clock as it stood when their scene began
+    // running, so a call scheduled there for one second runs one second after the load.
     Time::beginFrame(realDelta);
     runStarts();
+    Time::advanceClock();
 
     const double fixed = Time::fixedDeltaTime();
     const int maxSteps = static_cast<int>(std::ceil(kMaxFixedTimePerFrame / fixed));

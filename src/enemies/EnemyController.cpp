@@ -1,7 +1,304 @@
 #include "enemies/EnemyController.h"
 
+#include <algorithm>
+
+#include <glm/glm.hpp>
+
+#include "core/GameManager.h"
+#include "core/LevelData.h"
+#include "enemies/EnemyFieldOfView.h"
+#include "hud/UIManager.h"
+#include "platform/loop/time.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/text.h"
+#include "player/AudioManager.h"
+#include "player/PlayerController.h"
+
 REGISTER_COMPONENT(EnemyController);
 
 void EnemyController::Reflect(platform::TypeBuilder<EnemyController>& type) {
-    type.method("PlayEndAnimation", &EnemyController::PlayEndAnimation);
+    type.field("EnemySight", &EnemyController::EnemySight)
+        .field("fovMaterials", &EnemyController::fovMaterials)
+        .field("yellowAlert", &EnemyController::yellowAlert)
+        .field("redAlert", &EnemyController::redAlert)
+        .field("PlayerDetector", &EnemyController::PlayerDetector)
+        .field("navMeshAgent", &EnemyController::navMeshAgent)
+        .field("EnemyPath", &EnemyController::EnemyPath)
+        .field("enemyAnimator", &EnemyController::enemyAnimator)
+        .field("isMale", &EnemyController::isMale)
+        .field("PlayerDetectionRadius", &EnemyController::PlayerDetectionRadius)
+        .field("MoveSpeed", &EnemyController::MoveSpeed)
+        .field("ChasingSpeed", &EnemyController::ChasingSpeed)
+        .field("ReturningToPathSpeed", &EnemyController::ReturningToPathSpeed)
+        .field("SwitchDirectionSpeed", &EnemyController::SwitchDirectionSpeed)
+        .field("DistanceFromPlayerBeforeCatching",
+               &EnemyController::DistanceFromPlayerBeforeCatching)
+        .field("waitTimeBeforeSwitchingDirectionMax",
+               &EnemyController::waitTimeBeforeSwitchingDirectionMax)
+        .field("ReturnDistance", &EnemyController::ReturnDistance)
+        .field("isAlerted", &EnemyController::isAlerted)
+        .field("PlayerToCatch", &EnemyController::PlayerToCatch)
+        .field("Active", &EnemyController::Active)
+        .field("PathDistance", &EnemyController::PathDistance)
+        .field("isSwitchingDirection", &EnemyController::isSwitchingDirection)
+        .field("waitTimeBeforeSwitchingDirection",
+               &EnemyController::waitTimeBeforeSwitchingDirection)
+        .field("waitingForSwitchingDirection", &EnemyController::waitingForSwitchingDirection)
+        .field("switchingTime", &EnemyController::switchingTime)
+        .field("PathEndLimit", &EnemyController::PathEndLimit)
+        .field("returnToPath", &EnemyController::returnToPath)
+        .field("returnPosition", &EnemyController::returnPosition)
+        .field("MoveBack", &EnemyController::MoveBack)
+        .field("playerInRange", &EnemyController::playerInRange)
+        .field("followPosition", &EnemyController::followPosition)
+        .field("playerLastPos", &EnemyController::playerLastPos)
+        .field("playerObjectInRange", &EnemyController::playerObjectInRange)
+        .field("fovMeshRend", &EnemyController::fovMeshRend)
+        .method("PlayNegativeSound", &EnemyController::PlayNegativeSound)
+        .method("PlayEndAnimation", &EnemyController::PlayEndAnimation)
+        .method("SetPopularityToZero", &EnemyController::SetPopularityToZero)
+        .method("InvokeEndScreen", &EnemyController::InvokeEndScreen)
+        .method("RunToPlayerPosition", &EnemyController::RunToPlayerPosition)
+        .method("ReturnToPath", &EnemyController::ReturnToPath)
+        .method("StopFollowingPlayer", &EnemyController::StopFollowingPlayer);
+}
+
+void EnemyController::onAwake() {
+    if (EnemyPath)
+        PathEndLimit = EnemyPath->length() - platform::Time::deltaTime();
+    else
+        reportLevelDataError(*this, "EnemyPath", "is not set; the enemy stands still");
+    if (PlayerDetector) PlayerDetector->setRadius(PlayerDetectionRadius);
+    path = platform::NavPath{};
+    if (EnemySight) {
+        EnemySight->EC = this;
+        fovMeshRend = EnemySight->gameObject().getComponent<platform::MeshRenderer>();
+    } else {
+        reportLevelDataError(*this, "EnemySight", "is not set; the enemy is blind");
+    }
+    if (fovMaterials.size() < 3)
+        reportLevelDataError(*this, "fovMaterials", "needs three materials");
+    if (!navMeshAgent) reportLevelDataError(*this, "navMeshAgent", "is not set");
+    if (!enemyAnimator) reportLevelDataError(*this, "enemyAnimator", "is not set");
+}
+
+void EnemyController::onUpdate() {
+    if (EnemySight) EnemySight->gameObject().setActive(Active);
+    if (!Active) return;
+
+    GameManager* hub = GameManager::instance.get();
+    if (playerInRange && !PlayerToCatch && playerObjectInRange && hub && hub->doingAction &&
+        !followPosition)
+        RunToPlayerPosition();
+
+    const float dt = platform::Time::deltaTime();
+    if (followPosition) {
+        SteerTowards(playerLastPos);
+        if (DistanceTo(playerLastPos) <= 1.0f) {
+            followPosition = false;
+            ReturnToPath();
+        }
+        SetWalk(true);
+        SetWalkSpeed(ChasingSpeed);
+    } else if (PlayerToCatch) {
+        Chase();
+    } else if (returnToPath) {
+        SteerTowards(returnPosition);
+        if (DistanceTo(returnPosition) <= ReturnDistance) returnToPath = false;
+        SetWalk(true);
+        SetWalkSpeed(ReturningToPathSpeed);
+    } else if (waitingForSwitchingDirection) {
+        SetWalk(false);
+        waitTimeBeforeSwitchingDirection += dt;
+        if (waitTimeBeforeSwitchingDirection >= waitTimeBeforeSwitchingDirectionMax) {
+            waitingForSwitchingDirection = false;
+            waitTimeBeforeSwitchingDirection = 0;
+        }
+    } else if (isSwitchingDirection) {
+        switchingTime += dt;
+        if (switchingTime >= SwitchDirectionSpeed) isSwitchingDirection = false;
+        SetWalk(false);
+    } else {
+        PatrolAdvance();
+    }
+}
+
+void EnemyController::Chase() {
+    followPosition = false;
+    const glm::vec3 target = PlayerToCatch->position();
+    CalculatePathTo(target);
+    const float distance = DistanceTo(target);
+    GameManager* hub = GameManager::instance.get();
+    if (!hub) {
+        reportLevelDataError(*this, "GameManager.instance", "is not set; the chase cannot end");
+        return;
+    }
+    if (hub->popularity == 0 && !hub->CalledGameOver) RunCaughtSequence();
+    if (distance <= DistanceFromPlayerBeforeCatching) {
+        if (hub->player && !hub->player->isCaught && !hub->CalledGameOver) {
+            hub->player->isCaught = true;
+            RunCaughtSequence();
+        }
+        if (!playedCaughtSfx) {
+            if (hub->audioManager)
+                hub->audioManager->PlaySfxOneShot(isMale ? hub->audioManager->MaleLaughSfx
+                                                         : hub->audioManager->FemaleLaughSfx);
+            playedCaughtSfx = true;
+        }
+        SetWalk(false);
+        if (enemyAnimator) enemyAnimator->setBool("Record", true);
+        return;
+    }
+    FollowPath();
+    SetWalk(true);
+    SetWalkSpeed(ChasingSpeed);
+}
+
+void EnemyController::PatrolAdvance() {
+    SetWalk(true);
+    SetWalkSpeed(MoveSpeed);
+    if (!EnemyPath) return;
+    const float advance = platform::Time::deltaTime() * MoveSpeed;
+    PathDistance += MoveBack ? -advance : advance;
+    // Written out rather than clamped: a path shorter than one frame gives a negative limit.
+    PathDistance = std::min(std::max(PathDistance, 0.0f), PathEndLimit);
+    const bool atStart = MoveBack && PathDistance <= 0;
+    const bool atEnd = !MoveBack && PathDistance == PathEndLimit;
+    if (atStart || atEnd) {
+        PathDistance = atStart ? 0.0f : PathEndLimit;
+        MoveBack = atEnd;
+        switchingTime = 0;
+        isSwitchingDirection = true;
+        waitingForSwitchingDirection = true;
+    }
+    // Stop and Loop agree below the full length; at it Loop would wrap to the start, which a
+    // limit measured on a frame of zero length would reach.
+    SteerTowards(EnemyPath->GetPointAtDistance(PathDistance, platform::BezierPath::EndRule::Stop));
+}
+
+void EnemyController::RunCaughtSequence() {
+    GameManager& hub = *GameManager::instance;
+    hub.CalledGameOver = true;
+    callLater("SetPopularityToZero", 1.0f);
+    hub.MakeAllEnemiesFollowPlayer();
+    hub.DoActionAfterGettingCaught();
+    callLater("InvokeEndScreen", 4.0f);
+}
+
+void EnemyController::CalculatePathTo(glm::vec3 goal) {
+    // A failed query leaves no corners, which keeps the previous destination below.
+    platform::Navigation::CalculatePath(transform().position(), goal, path);
+}
+
+void EnemyController::FollowPath() {
+    if (!navMeshAgent) return;
+    if (path.corners.size() >= 2) navMeshAgent->SetDestination(path.corners[1]);
+    navMeshAgent->speed = ChasingSpeed;
+}
+
+void EnemyController::SteerTowards(glm::vec3 goal) {
+    CalculatePathTo(goal);
+    FollowPath();
+}
+
+float EnemyController::DistanceTo(glm::vec3 point) const {
+    return glm::distance(transform().position(), point);
+}
+
+void EnemyController::SetWalk(bool walking) {
+    if (enemyAnimator) enemyAnimator->setBool("Walk", walking);
+}
+
+void EnemyController::SetWalkSpeed(float value) {
+    if (enemyAnimator) enemyAnimator->setFloat("WalkSpeed", value);
+}
+
+void EnemyController::Look(int materialIndex, bool record, bool yellow, bool red) {
+    if (fovMeshRend && materialIndex < static_cast<int>(fovMaterials.size()))
+        fovMeshRend->material = fovMaterials[static_cast<std::size_t>(materialIndex)];
+    if (enemyAnimator) enemyAnimator->setBool("Record", record);
+    if (yellowAlert) yellowAlert->setActive(yellow);
+    if (redAlert) redAlert->setActive(red);
+}
+
+void EnemyController::SetPlayerTarget(platform::Transform* _player) {
+    Look(2, true, false, true);
+    if (!isAlerted) {
+        isAlerted = true;
+        GameManager* hub = GameManager::instance.get();
+        if (hub && hub->audioManager)
+            hub->audioManager->PlaySfxOneShot(isMale ? hub->audioManager->MaleAlertSfx
+                                                     : hub->audioManager->FemaleAlertSfx);
+        callLater("PlayNegativeSound", 0.5f);
+    }
+    followPosition = false;
+    PlayerToCatch = _player;
+}
+
+void EnemyController::PlayNegativeSound() {
+    GameManager* hub = GameManager::instance.get();
+    if (hub && hub->audioManager) hub->audioManager->PlaySfx(hub->audioManager->negativePopularity);
+}
+
+void EnemyController::PlayEndAnimation() {
+    GameManager* hub = GameManager::instance.get();
+    if (!hub || !hub->player) {
+        reportLevelDataError(*this, "GameManager.player", "is not set; nobody to chase");
+        return;
+    }
+    SetPlayerTarget(&hub->player->transform());
+}
+
+void EnemyController::SetPopularityToZero() {
+    GameManager* hub = GameManager::instance.get();
+    if (!hub) return;
+    const int old = hub->popularity;
+    hub->popularity = 0;
+    if (!hub->uiManager) {
+        reportLevelDataError(*this, "GameManager.uiManager", "is not set");
+        return;
+    }
+    hub->uiManager->SetPopularityValue(old, hub->popularity);
+    if (hub->uiManager->PopularityValueText)
+        hub->uiManager->PopularityValueText->colour = glm::vec4(1, 0, 0, 1);
+}
+
+void EnemyController::InvokeEndScreen() {
+    if (!OnCaughtPlayer.empty()) OnCaughtPlayer.raise();
+}
+
+void EnemyController::RunToPlayerPosition() {
+    Look(1, false, true, false);
+    if (playerObjectInRange) playerLastPos = playerObjectInRange->transform().position();
+    followPosition = true;
+    GameManager* hub = GameManager::instance.get();
+    if (hub && hub->uiManager) hub->uiManager->AnimateShamePanel();
+}
+
+void EnemyController::HeadBackToPath() {
+    PlayerToCatch = nullptr;
+    if (EnemyPath) {
+        returnPosition = EnemyPath->GetClosestPointOnPath(transform().position());
+        PathDistance = EnemyPath->GetClosestDistanceAlongPath(returnPosition);
+    }
+    returnToPath = true;
+}
+
+void EnemyController::ReturnToPath() {
+    Look(0, false, false, false);
+    followPosition = false;
+    isAlerted = false;
+    HeadBackToPath();
+    Active = true;
+}
+
+void EnemyController::StopFollowingPlayer() {
+    Look(0, false, false, false);
+    HeadBackToPath();
+}
+
+void EnemyController::onCollisionEnter(const platform::Collision& collision) {
+    if (!collision.collider || !collision.collider->gameObject().compareTag("Player")) return;
+    for (platform::Collider* own : gameObject().getComponents<platform::Collider>())
+        if (!own->isTrigger) platform::Physics::IgnoreCollision(*own, *collision.collider);
 }

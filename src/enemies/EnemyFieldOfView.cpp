@@ -1,0 +1,200 @@
+#include "enemies/EnemyFieldOfView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/glm.hpp>
+
+#include "core/GameManager.h"
+#include "core/LevelData.h"
+#include "enemies/EnemyController.h"
+#include "hud/UIManager.h"
+#include "platform/math/rounding.h"
+#include "platform/math/vector_math.h"
+#include "platform/object/game_object.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/text.h"
+#include "player/PlayerController.h"
+
+REGISTER_COMPONENT(EnemyFieldOfView);
+
+void EnemyFieldOfView::ViewCastInfo::Reflect(platform::TypeBuilder<ViewCastInfo>& type) {
+    type.field("hit", &ViewCastInfo::hit)
+        .field("point", &ViewCastInfo::point)
+        .field("distance", &ViewCastInfo::distance)
+        .field("angle", &ViewCastInfo::angle);
+}
+
+void EnemyFieldOfView::EdgeInfo::Reflect(platform::TypeBuilder<EdgeInfo>& type) {
+    type.field("pointA", &EdgeInfo::pointA).field("pointB", &EdgeInfo::pointB);
+}
+
+void EnemyFieldOfView::Reflect(platform::TypeBuilder<EnemyFieldOfView>& type) {
+    type.field("visibleTargets", &EnemyFieldOfView::visibleTargets)
+        .field("viewMeshFilter", &EnemyFieldOfView::viewMeshFilter)
+        .field("viewRadius", &EnemyFieldOfView::viewRadius)
+        .field("viewAngle", &EnemyFieldOfView::viewAngle)
+        .field("targetMask", &EnemyFieldOfView::targetMask)
+        .field("obstacleMask", &EnemyFieldOfView::obstacleMask)
+        .field("meshResolution", &EnemyFieldOfView::meshResolution)
+        .field("edgeResolveIterations", &EnemyFieldOfView::edgeResolveIterations)
+        .field("edgeDistanceThreshold", &EnemyFieldOfView::edgeDistanceThreshold)
+        .field("EC", &EnemyFieldOfView::EC)
+        .field("directionOffset", &EnemyFieldOfView::directionOffset)
+        .method("FindVisibleTargets", &EnemyFieldOfView::FindVisibleTargets)
+        .method("DrawFieldOfView", &EnemyFieldOfView::DrawFieldOfView);
+}
+
+// Deactivating the object stops its routines, so the search starts again each time the enemy
+// shows its cone; otherwise a cone hidden once would stay blind.
+void EnemyFieldOfView::onEnable() {
+    startRoutine(FindTargetsAfterDelay(0.2f));
+}
+
+void EnemyFieldOfView::onStart() {
+    if (viewMeshFilter)
+        viewMeshFilter->meshName = "FOVMesh";
+    else
+        reportLevelDataError(*this, "viewMeshFilter", "is not set; the cone is not drawn");
+}
+
+void EnemyFieldOfView::onLateUpdate() {
+    DrawFieldOfView();
+}
+
+platform::Routine EnemyFieldOfView::FindTargetsAfterDelay(float delay) {
+    for (;;) {
+        co_await platform::WaitSeconds{delay};
+        FindVisibleTargets();
+    }
+}
+
+void EnemyFieldOfView::FindVisibleTargets() {
+    visibleTargets.clear();
+    const glm::vec3 eye = transform().position();
+    const glm::vec3 forward = transform().forward();
+    GameManager* hub = GameManager::instance.get();
+    for (platform::Collider* collider :
+         platform::Physics::OverlapSphere(eye, viewRadius, targetMask)) {
+        platform::Transform& target = collider->transform();
+        const glm::vec3 toTarget = target.position() - eye;
+        const glm::vec3 dir = platform::normalizeSafe(toTarget);
+        const float cosine = glm::clamp(glm::dot(glm::normalize(forward), dir), -1.0f, 1.0f);
+        const float angle = dir == glm::vec3(0) ? 0.0f : glm::degrees(std::acos(cosine));
+        if (angle >= viewAngle) continue;
+        const float distance = glm::length(toTarget);
+        if (distance > 0 && platform::Physics::Raycast(eye, dir, distance, obstacleMask)) continue;
+        if (std::find(visibleTargets.begin(), visibleTargets.end(), &target) ==
+            visibleTargets.end())
+            visibleTargets.emplace_back(&target);
+        if (hub && hub->doingAction) {
+            if (!EC) {
+                reportLevelDataError(*this, "EC", "is not set; the cone has no enemy to alert");
+                continue;
+            }
+            EC->SetPlayerTarget(&target);
+            followingPlayer = true;
+        }
+    }
+    if (!followingPlayer) return;
+    if (!hub || !hub->player) {
+        reportLevelDataError(*this, "GameManager.player", "is not set; popularity is not drained");
+        return;
+    }
+    if (hub->player->isCaught) return;
+    DrainPopularity();
+    if (visibleTargets.empty() && !hub->player->isCaught) {
+        if (hub->uiManager && hub->uiManager->PopularityValueText)
+            hub->uiManager->PopularityValueText->colour = glm::vec4(1);
+        followingPlayer = false;
+        if (EC) EC->StopFollowingPlayer();
+    }
+}
+
+void EnemyFieldOfView::DrainPopularity() {
+    GameManager& hub = *GameManager::instance;
+    const int old = hub.popularity;
+    hub.popularity = std::max(0, hub.popularity - hub.decreaseInPopularity);
+    if (hub.uiManager)
+        hub.uiManager->SetPopularityValue(old, hub.popularity);
+    else
+        reportLevelDataError(*this, "GameManager.uiManager", "is not set");
+    hub.player->isCaught = hub.popularity == 0;
+}
+
+void EnemyFieldOfView::DrawFieldOfView() {
+    const int stepCount = platform::roundHalfEven(viewAngle * meshResolution);
+    // No fan can be drawn without a step; a zero count would divide by zero below.
+    if (stepCount < 1) {
+        if (viewMeshFilter) viewMeshFilter->setTriangles({}, {});
+        return;
+    }
+    const float stepAngle = viewAngle / static_cast<float>(stepCount);
+    const float yaw = transform().eulerAngles().y;
+    std::vector<glm::vec3> points;
+    ViewCastInfo previous;
+    for (int i = 0; i <= stepCount; ++i) {
+        const float angle = yaw - viewAngle * 0.5f + stepAngle * static_cast<float>(i);
+        const ViewCastInfo cast = ViewCast(angle);
+        if (i > 0) {
+            const bool distanceJumps =
+                std::abs(previous.distance - cast.distance) > edgeDistanceThreshold;
+            if (previous.hit != cast.hit || (previous.hit && cast.hit && distanceJumps)) {
+                const EdgeInfo edge = FindEdge(previous, cast);
+                if (!platform::approximatelyEqual(edge.pointA, glm::vec3(0)))
+                    points.push_back(edge.pointA);
+                if (!platform::approximatelyEqual(edge.pointB, glm::vec3(0)))
+                    points.push_back(edge.pointB);
+            }
+        }
+        points.push_back(cast.point);
+        previous = cast;
+    }
+
+    std::vector<glm::vec3> vertices(points.size() + 1, glm::vec3(0));
+    for (std::size_t k = 0; k < points.size(); ++k)
+        vertices[k + 1] = transform().inverseTransformPoint(points[k]);
+    std::vector<int> triangles;
+    triangles.reserve(3 * (points.size() - 1));
+    for (int k = 0; k + 1 < static_cast<int>(points.size()); ++k) {
+        triangles.push_back(0);
+        triangles.push_back(k + 1);
+        triangles.push_back(k + 2);
+    }
+    if (viewMeshFilter) viewMeshFilter->setTriangles(std::move(vertices), std::move(triangles));
+}
+
+glm::vec3 EnemyFieldOfView::DirectionFromAngle(float AngleInDegrees, bool angleIsGlobal) const {
+    if (!angleIsGlobal) AngleInDegrees += transform().eulerAngles().y;
+    const float radians = AngleInDegrees * 0.017453292f;
+    return {std::sin(radians), 0.0f, std::cos(radians)};
+}
+
+EnemyFieldOfView::ViewCastInfo EnemyFieldOfView::ViewCast(float globalAngle) const {
+    const glm::vec3 dir = DirectionFromAngle(globalAngle, true) + directionOffset;
+    const glm::vec3 eye = transform().position();
+    if (auto hit = platform::Physics::Raycast(eye, dir, viewRadius, obstacleMask))
+        return {true, hit->point, hit->distance, globalAngle};
+    return {false, eye + dir * viewRadius, viewRadius, globalAngle};
+}
+
+EnemyFieldOfView::EdgeInfo EnemyFieldOfView::FindEdge(ViewCastInfo minViewCast,
+                                                      ViewCastInfo maxViewCast) const {
+    float minAngle = minViewCast.angle;
+    float maxAngle = maxViewCast.angle;
+    EdgeInfo edge;
+    for (int i = 0; i < edgeResolveIterations; ++i) {
+        const float angle = (minAngle + maxAngle) / 2;
+        const ViewCastInfo cast = ViewCast(angle);
+        const bool exceeded =
+            std::abs(minViewCast.distance - cast.distance) > edgeDistanceThreshold;
+        if (cast.hit == minViewCast.hit && !exceeded) {
+            minAngle = angle;
+            edge.pointA = cast.point;
+        } else {
+            maxAngle = angle;
+            edge.pointB = cast.point;
+        }
+    }
+    return edge;
+}

@@ -3,12 +3,21 @@
 #include <cstdint>
 
 #include "platform/object/component.h"
+#include "platform/object/ref.h"
 
-// A golden toilet of the bonus level. Only the coin amount the game manager deals so far; the
-// opening arrives later.
+namespace platform {
+class Animator;
+}
+
+// A golden toilet of the bonus level: the character walking into its trigger opens it once,
+// spends one stored key and pays its coins; without a stored key it stays shut.
 class GoldenToiletHandler : public platform::Component {
   public:
-    std::int32_t coinsToAdd = 0;  // paid when opened
+    bool isOpened = false;
+    platform::Ref<platform::Animator> toiletAnimator;  // receives the trigger "Open"
+    std::int32_t coinsToAdd = 0;                       // dealt by the game manager
+
+    void onTriggerEnter(platform::Collider& other) override;
 
     static void Reflect(platform::TypeBuilder<GoldenToiletHandler>& type);
 };

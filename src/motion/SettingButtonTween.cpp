@@ -1,0 +1,50 @@
+#include "motion/SettingButtonTween.h"
+
+#include "platform/app/log.h"
+#include "platform/tween/tween.h"
+
+using platform::Ref;
+using platform::Tweens;
+
+REGISTER_COMPONENT(SettingButtonTween);
+
+void SettingButtonTween::Reflect(platform::TypeBuilder<SettingButtonTween>& type) {
+    type.field("target", &SettingButtonTween::target)
+        .field("timeToTween", &SettingButtonTween::timeToTween)
+        .field("tweenType", &SettingButtonTween::tweenType)
+        .field("tweenTypeUp", &SettingButtonTween::tweenTypeUp)
+        .field("delay", &SettingButtonTween::delay)
+        .field("delayUp", &SettingButtonTween::delayUp)
+        .method("GoDown", &SettingButtonTween::GoDown)
+        .method("PlayDown", &SettingButtonTween::PlayDown)
+        .method("GoUp", &SettingButtonTween::GoUp)
+        .method("PlayUp", &SettingButtonTween::PlayUp);
+}
+
+void SettingButtonTween::onStart() {
+    startPosition = transform().position();
+}
+
+void SettingButtonTween::GoDown() {
+    callLater("PlayDown", delay);
+}
+
+void SettingButtonTween::PlayDown() {
+    gameObject().setActive(true);
+    if (!target) {
+        platform::logError(gameObject().name + ": SettingButtonTween.target is not set");
+        return;
+    }
+    Tweens::move(gameObject(), target->position(), timeToTween).ease(tweenType);
+}
+
+void SettingButtonTween::GoUp() {
+    callLater("PlayUp", delayUp);
+}
+
+void SettingButtonTween::PlayUp() {
+    Ref<SettingButtonTween> self(this);
+    Tweens::move(gameObject(), startPosition, timeToTween).ease(tweenTypeUp).onComplete([self] {
+        if (self) self->gameObject().setActive(false);
+    });
+}

@@ -4,13 +4,17 @@
 
 #include "platform/object/component.h"
 
-// The persistent analytics component. The operations the game calls are declared here; they
-// send nothing until the analytics service arrives.
+// The persistent analytics component: starts the social SDK, reports app activation and sends
+// the level and key events.
 class FBManager : public platform::Component {
   public:
-    void FBLevelReplayEvent(const std::string& levelNumber) { (void)levelNumber; }
-    void FBLevelCompleteEvent(const std::string& levelNumber) { (void)levelNumber; }
-    void FBCollectKeyEvent() {}
+    void onAwake() override;
+
+    void InitCallback();
+    void OnHideGame(bool isGameShown);
+    void FBLevelReplayEvent(const std::string& levelNumber);
+    void FBLevelCompleteEvent(const std::string& levelNumber);
+    void FBCollectKeyEvent();
 
     static void Reflect(platform::TypeBuilder<FBManager>& type);
 };

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/services/ad_mediation.h"
+
+namespace platform {
+
+enum class AdFormat { Interstitial, Rewarded };
+
+// The shipped ad backend: no network, test ads only. Loads answer after a delay of real time, a
+// shown interstitial closes itself after a while, a rewarded ad grants its reward once its
+// countdown has run and then closes. Every call and answer is traced ("ad" {call, format...});
+// ad unit ids and the SDK key are not, only whether the key is set. The ads are not drawn.
+class SandboxAdMediation : public AdMediationBackend {
+  public:
+    struct Options {
+        ConsentDialogState consentDialogState = ConsentDialogState::DoesNotApply;
+        double initializeSeconds = 0.5;    // real time until `initialized`
+        double loadSeconds = 1.0;          // real time until a load answers
+        double interstitialSeconds = 3.0;  // real time an interstitial stays up
+        double rewardSeconds = 5.0;        // real time of the rewarded countdown
+    };
+
+    SandboxAdMediation() : SandboxAdMediation(Options{}) {}
+    explicit SandboxAdMediation(Options options);
+
+    // Every later load of the format fails with this error code; nullopt makes loads succeed.
+    void failLoads(AdFormat format, std::optional<int> code);
+    // Every later show of the format fails with this error code; nullopt makes shows succeed.
+    void failDisplays(AdFormat format, std::optional<int> code);
+    // The player closes the full-screen ad on show; a rewarded one closed before its countdown
+    // has run grants nothing.
+    void closeAd();
+    // The player taps the full-screen ad on show.
+    void clickAd();
+    bool isShowing(AdFormat format) const;
+    bool isBannerShowing() const { return bannerShowing_; }
+
+    // Shown while nothing was ready to show.
+    static constexpr int kNotReadyCode = -24;
+
+    void setSdkKey(const std::string& key) override;
+    void initialize() override;
+    void setIsAgeRestrictedUser(bool restricted) override;
+    void setHasUserConsent(bool consent) override;
+    void loadInterstitial(const std::string& adUnitId) override;
+    bool isInterstitialReady(const std::string& adUnitId) const override;
+    void showInterstitial(const std::string& adUnitId) override;
+    void loadRewardedAd(const std::string& adUnitId) override;
+    bool isRewardedAdReady(const std::string& adUnitId) const override;
+    void showRewardedAd(const std::string& adUnitId) override;
+    void createBanner(const std::string& adUnitId) override;
+    void setBannerBackgroundColor(const std::string& adUnitId, glm::vec4 colour) override;
+    void showBanner(const std::string& adUnitId) override;
+
+  private:
+    enum class State { Empty, Loading, Ready, Showing };
+    struct Slot {
+        explicit Slot(AdFormat kind) : format(kind) {}
+        AdFormat format;
+        State state = State::Empty;
+        std::string adUnitId;
+        // Answers of a request that a later one replaced are dropped.
+        int generation = 0;
+        std::optional<int> failLoadCode;
+        std::optional<int> failDisplayCode;
+    };
+
+    Slot& slot(AdFormat format) {
+        return format == AdFormat::Interstitial ? interstitial_ : rewarded_;
+    }
+    const Slot& slot(AdFormat format) const {
+        return format == AdFormat::Interstitial ? interstitial_ : rewarded_;
+    }
+    FullScreenAdEvents& events(AdFormat format);
+    void load(Slot& slot, const std::string& adUnitId);
+    void show(Slot& slot, const std::string& adUnitId);
+    void finishShow(Slot& slot);
+    void later(double seconds, std::function<void()> work);
+
+    Options options_;
+    Slot interstitial_{AdFormat::Interstitial};
+    Slot rewarded_{AdFormat::Rewarded};
+    bool bannerShowing_ = false;
+    std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
+};
+
+}  // namespace platform

@@ -1,0 +1,104 @@
+#include "platform/services/service_settings.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "platform/app/log.h"
+#include "platform/scene/scene_manager.h"
+
+namespace platform {
+
+namespace {
+
+struct Setting {
+    const char* key;
+    const char* environment;
+    std::string ServiceSettings::*value;
+    const char* description;  // for the one line that says what is set
+};
+
+constexpr Setting kSettings[] = {
+    {"ad_sdk_key", "SNEAKY_STINK_AD_SDK_KEY", &ServiceSettings::adSdkKey, "ad SDK key"},
+    {"interstitial_ad_unit", "SNEAKY_STINK_INTERSTITIAL_AD_UNIT",
+     &ServiceSettings::interstitialAdUnitId, "interstitial unit"},
+    {"rewarded_ad_unit", "SNEAKY_STINK_REWARDED_AD_UNIT", &ServiceSettings::rewardedAdUnitId,
+     "rewarded unit"},
+    {"banner_ad_unit", "SNEAKY_STINK_BANNER_AD_UNIT", &ServiceSettings::bannerAdUnitId,
+     "banner unit"},
+    {"attribution_android_token", "SNEAKY_STINK_ATTRIBUTION_ANDROID_TOKEN",
+     &ServiceSettings::attributionAndroidToken, "attribution token (android)"},
+    {"attribution_ios_token", "SNEAKY_STINK_ATTRIBUTION_IOS_TOKEN",
+     &ServiceSettings::attributionIosToken, "attribution token (ios)"},
+    {"analytics_log", "SNEAKY_STINK_ANALYTICS_LOG", &ServiceSettings::analyticsLogPath,
+     "analytics log"},
+};
+
+std::optional<std::string> settingsFile() {
+    if (const char* path = std::getenv("SNEAKY_STINK_SETTINGS"); path && *path) return path;
+    const std::filesystem::path bundled =
+        std::filesystem::path(SceneManager::assetsDir()) / "config" / "settings.json";
+    std::error_code error;
+    if (std::filesystem::exists(bundled, error)) return bundled.string();
+    return std::nullopt;
+}
+
+// Bad content names the file and the key, never a value: a value may be a secret.
+void readFile(const std::string& path, ServiceSettings& settings) {
+    std::ifstream in(path);
+    if (!in) {
+        logError("settings: " + path + ": cannot be read; services use their defaults");
+        return;
+    }
+    const nlohmann::json file = nlohmann::json::parse(in, nullptr, false);
+    if (file.is_discarded() || !file.is_object()) {
+        logError("settings: " + path + ": not a JSON object; services use their defaults");
+        return;
+    }
+    for (const Setting& setting : kSettings) {
+        const auto found = file.find(setting.key);
+        if (found == file.end()) continue;
+        if (!found->is_string()) {
+            logError("settings: " + path + ": \"" + setting.key + "\" is not a text; ignored");
+            continue;
+        }
+        settings.*setting.value = found->get<std::string>();
+    }
+}
+
+ServiceSettings read() {
+    ServiceSettings settings;
+    const std::optional<std::string> file = settingsFile();
+    if (file) readFile(*file, settings);
+    for (const Setting& setting : kSettings)
+        if (const char* value = std::getenv(setting.environment); value && *value)
+            settings.*setting.value = value;
+    std::string summary = "settings:";
+    for (const Setting& setting : kSettings) {
+        summary += (&setting == kSettings ? " " : ", ");
+        summary += std::string(setting.description) +
+                   ((settings.*setting.value).empty() ? " not set" : " set");
+    }
+    logLine(summary);
+    return settings;
+}
+
+std::optional<ServiceSettings>& loaded() {
+    static std::optional<ServiceSettings> settings;
+    return settings;
+}
+
+}  // namespace
+
+const ServiceSettings& ServiceSettings::current() {
+    if (!loaded()) loaded() = read();
+    return *loaded();
+}
+
+void ServiceSettings::reload() {
+    loaded() = read();
+}
+
+}  // namespace platform

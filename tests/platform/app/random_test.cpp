@@ -23,13 +23,15 @@ TEST(Random, RangesAreHalfOpenAndASeedRepeatsTheSequence) {
     EXPECT_EQ(Random::range(5, 2), 5);
 
     Random::seed(7);
-    for (int expected : first) ASSERT_EQ(Random::range(0, 4), expected);
+    for (int expected : first)
+        ASSERT_EQ(Random::range(0, 4), expected);
 }
 
 TEST(Random, GuidsAreFreshAndOrdered) {
     Random::seed(1);
     std::set<platform::Guid> ids;
-    for (int i = 0; i < 1000; ++i) ids.insert(Random::guid());
+    for (int i = 0; i < 1000; ++i)
+        ids.insert(Random::guid());
     EXPECT_EQ(ids.size(), 1000u);
 }
 

@@ -55,7 +55,8 @@ TEST(TimeScaleTrace, EachChangeIsTracedOnce) {
     platform::Trace::close();
     std::ifstream in(path);
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find(R"("type":"timescale","value":0)"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find(R"("value":1)"), std::string::npos) << lines[1];

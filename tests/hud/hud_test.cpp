@@ -19,6 +19,7 @@
 #include "platform/ui/horizontal_layout_group.h"
 #include "player/PlayerController.h"
 #include "support/engine_fixture.h"
+#include "support/test_folder.h"
 
 namespace fs = std::filesystem;
 using platform::GameObject;
@@ -49,9 +50,7 @@ TEST(GetFormattedNumber, WholeUpToAThousandThenThousandsAndMillions) {
 class HudTest : public EngineTest {
   protected:
     HudTest() {
-        dir = fs::temp_directory_path() /
-              ("sneaky-hud-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = freshTestFolder("sneaky-hud");
         fs::create_directories(dir / "scenes");
         fs::create_directories(dir / "prefabs");
         const fs::path assets = SceneManager::assetsDir();

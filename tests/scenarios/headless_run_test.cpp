@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -9,6 +7,8 @@
 #include <vector>
 
 #include "platform/prefs/prefs_store.h"
+#include "support/run_game.h"
+#include "support/test_folder.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -21,12 +21,7 @@ constexpr double kFrame = 1.0 / 60.0;
 // input; what it did is read back from its trace.
 class HeadlessRun : public ::testing::Test {
   protected:
-    HeadlessRun() {
-        dir = fs::temp_directory_path() /
-              ("sneaky-scenario-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(dir);
-    }
+    HeadlessRun() { dir = freshTestFolder("sneaky-scenario"); }
     ~HeadlessRun() override { fs::remove_all(dir); }
 
     void storeBefore(const char* key, int value) {
@@ -38,17 +33,11 @@ class HeadlessRun : public ::testing::Test {
     // Runs the launch scene for the given seconds; fails the test on a non-zero exit.
     void run(double seconds, const json& events = json::array()) {
         std::ofstream(dir / "input.json") << json{{"events", events}}.dump();
-        const std::string command =
-            std::string(SNEAKY_BINARY) + " --headless --scene 0" + " --seconds " +
-            std::to_string(seconds) + " --input " + (dir / "input.json").string() + " --trace " +
-            (dir / "trace.jsonl").string() + " --prefs " + (dir / "prefs.db").string() + " 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        std::string output;
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-            output.append(buffer, n);
-        const int status = pclose(pipe);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+        const GameRun r =
+            runGame("--headless --scene 0 --seconds " + std::to_string(seconds) + " --input " +
+                    (dir / "input.json").string() + " --trace " + (dir / "trace.jsonl").string() +
+                    " --prefs " + (dir / "prefs.db").string());
+        ASSERT_EQ(r.exitCode, 0) << r.output;
         std::ifstream in(dir / "trace.jsonl");
         for (std::string line; std::getline(in, line);)
             trace.push_back(json::parse(line));

@@ -23,6 +23,7 @@
 #include "services/AdsManager.h"
 #include "services/FBManager.h"
 #include "support/engine_fixture.h"
+#include "support/test_folder.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -40,10 +41,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class ServicesTest : public EngineTest {
   protected:
     ServicesTest() {
-        dir = fs::temp_directory_path() /
-              ("sneaky-services-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(dir);
+        dir = freshTestFolder("sneaky-services");
         platform::Trace::open((dir / "trace.jsonl").string());
         platform::Prefs::deleteAll();
         remoteFile(R"({"zonerules": 0})");

@@ -9,6 +9,7 @@
 #include "platform/anim/animator.h"
 #include "platform/scene/scene_manager.h"
 #include "support/engine_fixture.h"
+#include "support/test_folder.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -63,10 +64,7 @@ constexpr const char* kWave = R"({"curves": [
 class AnimatorTest : public EngineTest {
   protected:
     AnimatorTest() {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        dir =
-            fs::temp_directory_path() / ("sneaky-anim-" + std::to_string(::getpid()) + "-" + name);
+        dir = freshTestFolder("sneaky-anim");
         fs::create_directories(dir / "anim/clips");
         fs::create_directories(dir / "scenes");
         previousAssets = SceneManager::assetsDir();

@@ -1,31 +1,16 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/run_game.h"
+#include "support/test_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-struct RunResult {
-    int exitCode;
-    std::string output;  // stdout and stderr together
-};
-
-RunResult run(const std::string& arguments) {
-    const std::string command = std::string(SNEAKY_BINARY) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
 
 std::string fixture(const std::string& name) {
     return std::string(SNEAKY_TESTS_DIR) + "/platform/app/fixtures/" + name;
@@ -41,12 +26,7 @@ std::vector<std::string> readLines(const fs::path& path) {
 
 class HeadlessRunner : public ::testing::Test {
   protected:
-    HeadlessRunner() {
-        dir = fs::temp_directory_path() /
-              ("sneaky-runner-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(dir);
-    }
+    HeadlessRunner() { dir = freshTestFolder("sneaky-runner"); }
     ~HeadlessRunner() override { fs::remove_all(dir); }
     std::string common() const {
         return "--headless --prefs " + (dir / "prefs.db").string() + " --trace " +
@@ -56,8 +36,8 @@ class HeadlessRunner : public ::testing::Test {
 };
 
 TEST_F(HeadlessRunner, RunsAFileSceneAndEndsTheTraceWithTheState) {
-    const RunResult r = run(common() + " --scene " + fixture("empty_room.json") +
-                            " --frames 30 --input " + fixture("walk.json") + " --seed 7");
+    const GameRun r = runGame(common() + " --scene " + fixture("empty_room.json") +
+                              " --frames 30 --input " + fixture("walk.json") + " --seed 7");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const std::vector<std::string> lines = readLines(dir / "trace.jsonl");
     ASSERT_GE(lines.size(), 2u);
@@ -71,9 +51,9 @@ TEST_F(HeadlessRunner, RunsAFileSceneAndEndsTheTraceWithTheState) {
 
 TEST_F(HeadlessRunner, TwoRunsWithOneSeedWriteTheSameTrace) {
     const std::string args = common() + " --scene " + fixture("empty_room.json") + " --seconds 1";
-    ASSERT_EQ(run(args).exitCode, 0);
+    ASSERT_EQ(runGame(args).exitCode, 0);
     const auto first = readLines(dir / "trace.jsonl");
-    ASSERT_EQ(run(args).exitCode, 0);
+    ASSERT_EQ(runGame(args).exitCode, 0);
     EXPECT_EQ(readLines(dir / "trace.jsonl"), first);
 }
 
@@ -97,7 +77,7 @@ TEST_F(HeadlessRunner, BadInputEndsWithOneLineAndExitCodeTwo) {
          "cannot open the trace file"},
     };
     for (const Case& c : cases) {
-        const RunResult r = run("--headless --prefs :memory: " + c.arguments);
+        const GameRun r = runGame("--headless --prefs :memory: " + c.arguments);
         EXPECT_EQ(r.exitCode, 2) << c.arguments << "\n" << r.output;
         EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.arguments << "\n" << r.output;
     }

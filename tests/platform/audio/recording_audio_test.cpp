@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/audio/audio.h"
-#include "trace_file.h"
+#include "support/trace_file.h"
 
 namespace platform {
 namespace {

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/audio/recording_audio.h"
-#include "trace_file.h"
+#include "support/trace_file.h"
 
 namespace platform {
 namespace {

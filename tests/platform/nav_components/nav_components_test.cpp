@@ -14,6 +14,7 @@
 #include "platform/physics/physics.h"
 #include "platform/scene/scene_manager.h"
 #include "support/engine_fixture.h"
+#include "support/test_folder.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -79,12 +80,7 @@ float flatDistance(glm::vec3 a, glm::vec3 b) {
 
 class NavComponentsTest : public EngineTest {
   protected:
-    NavComponentsTest() {
-        dir_ = fs::temp_directory_path() /
-               ("sneaky-navc-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
+    NavComponentsTest() { dir_ = freshTestFolder("sneaky-navc"); }
     ~NavComponentsTest() override { fs::remove_all(dir_); }
 
     // Loads a scene from text; fails the test on a load error.

@@ -7,6 +7,7 @@
 #include "platform/scene/prefab.h"
 #include "platform/scene/scene_manager.h"
 #include "support/engine_fixture.h"
+#include "support/test_folder.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -67,9 +68,7 @@ REGISTER_COMPONENT(Sample);
 class SceneTest : public EngineTest {
   protected:
     SceneTest() {
-        dir = fs::temp_directory_path() /
-              ("sneaky-scene-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = freshTestFolder("sneaky-scene");
         fs::create_directories(dir / "scenes");
         fs::create_directories(dir / "prefabs");
         previousAssets = SceneManager::assetsDir();

@@ -15,6 +15,7 @@
 #include "platform/services/service_settings.h"
 #include "platform/services/social_analytics_sandbox.h"
 #include "support/engine_fixture.h"
+#include "support/test_folder.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -27,10 +28,7 @@ namespace {
 class BackendTest : public EngineTest {
   protected:
     BackendTest() {
-        dir = fs::temp_directory_path() /
-              ("sneaky-backends-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(dir);
+        dir = freshTestFolder("sneaky-backends");
         platform::Trace::open((dir / "trace.jsonl").string());
     }
     ~BackendTest() override {

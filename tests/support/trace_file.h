@@ -14,7 +14,7 @@ class TraceFile {
   public:
     TraceFile()
         : path_(std::filesystem::temp_directory_path() /
-                ("audio_test_" + std::to_string(getpid()) + "_" + std::to_string(counter_++) +
+                ("trace_test_" + std::to_string(getpid()) + "_" + std::to_string(counter_++) +
                  ".jsonl")) {
         platform::Trace::open(path_.string());
     }

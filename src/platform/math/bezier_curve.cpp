@@ -182,22 +182,20 @@ BezierCurve::Place BezierCurve::placeAtDistance(float distance) const {
     return {index, from.segment, from.t + (toT - from.t) * u};
 }
 
-glm::vec3 BezierCurve::evaluate(int segment, float t) const {
+std::array<glm::vec3, 4> BezierCurve::segmentPoints(int segment) const {
     const std::size_t first = static_cast<std::size_t>(segment) * 3;
-    const glm::vec3& p0 = controlPoints_[first];
-    const glm::vec3& p1 = controlPoints_[first + 1];
-    const glm::vec3& p2 = controlPoints_[first + 2];
-    const glm::vec3& p3 = controlPoints_[(first + 3) % controlPoints_.size()];
+    return {controlPoints_[first], controlPoints_[first + 1], controlPoints_[first + 2],
+            controlPoints_[(first + 3) % controlPoints_.size()]};
+}
+
+glm::vec3 BezierCurve::evaluate(int segment, float t) const {
+    const auto [p0, p1, p2, p3] = segmentPoints(segment);
     const float u = 1 - t;
     return u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
 }
 
 glm::vec3 BezierCurve::derivative(int segment, float t) const {
-    const std::size_t first = static_cast<std::size_t>(segment) * 3;
-    const glm::vec3& p0 = controlPoints_[first];
-    const glm::vec3& p1 = controlPoints_[first + 1];
-    const glm::vec3& p2 = controlPoints_[first + 2];
-    const glm::vec3& p3 = controlPoints_[(first + 3) % controlPoints_.size()];
+    const auto [p0, p1, p2, p3] = segmentPoints(segment);
     const float u = 1 - t;
     return 3 * u * u * (p1 - p0) + 6 * u * t * (p2 - p1) + 3 * t * t * (p3 - p2);
 }

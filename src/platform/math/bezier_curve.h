@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -66,6 +67,8 @@ class BezierCurve {
 
     float wrap(float distance, EndRule rule) const;
     Place placeAtDistance(float distance) const;
+    // The segment's anchor, two handles and end anchor (the first anchor again on a closing one).
+    std::array<glm::vec3, 4> segmentPoints(int segment) const;
     glm::vec3 evaluate(int segment, float t) const;
     glm::vec3 derivative(int segment, float t) const;
     float arcLength(int segment, float from, float to) const;

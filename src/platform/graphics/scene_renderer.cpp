@@ -104,7 +104,7 @@ struct SceneRenderer::Impl {
 
     // An image outside any canvas lies in its object's xz plane, one unit across before scale:
     // a radial fill is a ring sweeping clockwise from +z, a sprite faces the camera.
-    void drawWorldImage(const Image& image, const Transform& t, glm::vec3 cameraAt) {
+    void drawWorldImage(Image& image, const Transform& t, glm::vec3 cameraAt) {
         if (!image.sprite.empty()) {
             const glm::vec3 p = t.position() + glm::vec3(0, 0.05f, 0);
             renderer.sprite({image.sprite.name, {}}, p, 0.6f * t.lossyScale().x, cameraAt,
@@ -123,7 +123,7 @@ struct SceneRenderer::Impl {
                 if (ring.mesh.generation) renderer.destroyMesh(ring.mesh);
                 ring.mesh = renderer.createMesh(data);
             }
-            ring.image = const_cast<Image*>(&image);
+            ring.image = &image;
             ring.fill = fill;
         }
         renderer.draw(ring.mesh, {image.colour, false}, t.localToWorldMatrix());

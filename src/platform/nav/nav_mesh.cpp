@@ -15,6 +15,7 @@ namespace {
 
 constexpr unsigned short kWalkableFlag = 1;
 constexpr float kSnapHalfExtents[3] = {2.0f, 4.0f, 2.0f};
+constexpr float kUnderHalfExtents[3] = {0.01f, 4.0f, 0.01f};
 constexpr int kMaxPathPolys = 256;
 constexpr int kMaxPathCorners = 256;
 constexpr int kMaxQueryNodes = 2048;
@@ -110,13 +111,31 @@ rcConfig makeConfig(const NavMeshBuildSettings& s) {
 
 }  // namespace
 
+// Detour's nearest polygon prefers one straight under the point within climbing height over any
+// other, and of several such the first in its tree order. Every such polygon reaches into a box
+// as thin as the point, in the same order, so when that box finds one the full search would pick
+// the same: and most points asked about lie on the mesh.
+static dtPolyRef polygonUnder(const dtNavMeshQuery& query, const dtQueryFilter& filter,
+                              glm::vec3 point, float nearest[3]) {
+    dtPolyRef ref = 0;
+    bool over = false;
+    if (dtStatusFailed(query.findNearestPoly(glm::value_ptr(point), kUnderHalfExtents, &filter,
+                                             &ref, nearest, &over)) ||
+        ref == 0 || !over)
+        return 0;
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    query.getAttachedNavMesh()->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
+    return std::abs(point.y - nearest[1]) - tile->header->walkableClimb <= 0 ? ref : 0;
+}
+
 dtPolyRef snapToNavMesh(const dtNavMeshQuery& query, const dtQueryFilter& filter, glm::vec3 point,
                         glm::vec3& snapped) {
-    dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(query.findNearestPoly(glm::value_ptr(point), kSnapHalfExtents, &filter, &ref,
-                                             nearest)) ||
-        ref == 0)
+    dtPolyRef ref = polygonUnder(query, filter, point, nearest);
+    if (ref == 0 && (dtStatusFailed(query.findNearestPoly(glm::value_ptr(point), kSnapHalfExtents,
+                                                          &filter, &ref, nearest)) ||
+                     ref == 0))
         return 0;
     // The search box is clamped to the mesh bounds, so a point far outside still finds a polygon.
     for (int axis = 0; axis < 3; ++axis)

@@ -69,6 +69,8 @@ struct BulletWorld {
     // Puts the collider in its query tree, or moves it there, with its broadphase bounds.
     void placeForQueries(std::uint32_t index);
     void dropFromQueries(std::uint32_t index);
+    // A tree grown one collider at a time is lopsided; it is rebuilt once before the next query.
+    const btDbvt& queryTree(std::size_t tree);
 
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
@@ -77,7 +79,8 @@ struct BulletWorld {
     btDbvtBroadphase broadphase{&pairCache};
     btCollisionWorld world{&dispatcher, &broadphase, &configuration};
 
-    std::array<btDbvt, 64> queryTrees;                 // see queryTreeOf
+    std::array<btDbvt, 64> queryTrees;  // see queryTreeOf
+    std::array<bool, 64> queryTreeGrown{};
     btAlignedObjectArray<const btDbvtNode*> rayStack;  // scratch for ray walks
 
     std::vector<Collider> colliders;

@@ -67,12 +67,12 @@ int layerGroup(int layer) {
 
 // Calls visit(tree) for the query tree of every layer in the mask, lowest layer first.
 template <class Visit>
-void forQueryTrees(const BulletWorld& world, LayerMask layers, TriggerQuery triggers, Visit visit) {
+void forQueryTrees(BulletWorld& world, LayerMask layers, TriggerQuery triggers, Visit visit) {
     for (int layer = 0; layer < 32; ++layer) {
         if ((layers & (1u << layer)) == 0) continue;
-        visit(world.queryTrees[BulletWorld::queryTreeOf(layer, false)]);
+        visit(world.queryTree(BulletWorld::queryTreeOf(layer, false)));
         if (triggers == TriggerQuery::Include)
-            visit(world.queryTrees[BulletWorld::queryTreeOf(layer, true)]);
+            visit(world.queryTree(BulletWorld::queryTreeOf(layer, true)));
     }
 }
 
@@ -189,12 +189,22 @@ void BulletWorld::placeForQueries(std::uint32_t index) {
     Collider& collider = colliders[index];
     const btBroadphaseProxy& proxy = *collider.object->getBroadphaseHandle();
     btDbvtVolume bounds = btDbvtVolume::FromMM(proxy.m_aabbMin, proxy.m_aabbMax);
-    btDbvt& tree = queryTrees[queryTreeOf(collider.layer, collider.isTrigger)];
-    if (collider.queryLeaf)
-        tree.update(collider.queryLeaf, bounds);
-    else
-        collider.queryLeaf =
-            tree.insert(bounds, reinterpret_cast<void*>(static_cast<std::uintptr_t>(index)));
+    const std::size_t tree = queryTreeOf(collider.layer, collider.isTrigger);
+    if (collider.queryLeaf) {
+        queryTrees[tree].update(collider.queryLeaf, bounds);
+        return;
+    }
+    collider.queryLeaf = queryTrees[tree].insert(
+        bounds, reinterpret_cast<void*>(static_cast<std::uintptr_t>(index)));
+    queryTreeGrown[tree] = true;
+}
+
+const btDbvt& BulletWorld::queryTree(std::size_t tree) {
+    if (queryTreeGrown[tree]) {
+        queryTrees[tree].optimizeTopDown();
+        queryTreeGrown[tree] = false;
+    }
+    return queryTrees[tree];
 }
 
 void BulletWorld::dropFromQueries(std::uint32_t index) {
@@ -358,7 +368,7 @@ std::vector<ColliderId> PhysicsWorld::overlapSphere(const glm::vec3& center, flo
                                                     LayerMask layers, TriggerQuery triggers) const {
     std::vector<ColliderId> found;
     if (!(radius >= 0.0f)) return found;
-    const BulletWorld& w = *bullet_;
+    BulletWorld& w = *bullet_;
     std::vector<std::uint32_t> candidates;
     LeafCollector collect(candidates);
     const btDbvtVolume reach = btDbvtVolume::FromMM(toBullet(center - glm::vec3{radius}),

@@ -209,6 +209,28 @@ TEST_F(PhysicsWorldQueries, DisabledAndRemovedCollidersAreInvisible) {
     EXPECT_EQ(rayUser(world.raycast({0, 0, 0}, {0, 0, 1}, 100)), 5u);
 }
 
+TEST_F(PhysicsWorldQueries, MovedCollidersAreFoundWhereTheyAreNow) {
+    const ColliderId guard = world.add(sphere({5, 0, 0}, 0.5f, 4, 3, false, Motion::Kinematic));
+    world.setPose(guard, {0, 0, 1}, glm::quat{1, 0, 0, 0});
+    EXPECT_EQ(rayUser(world.raycast({0, 0, 0}, {0, 0, 1}, 100, 1u << 3)), 4u);
+    EXPECT_EQ(userIds(world, world.overlapSphere({5, 0, 0}, 0.6f)), std::vector<std::uint32_t>{});
+    world.setPose(guard, {5, 0, 0}, glm::quat{1, 0, 0, 0});
+    EXPECT_EQ(rayUser(world.raycast({0, 0, 0}, {0, 0, 1}, 100, 1u << 3)), 3u);
+    EXPECT_EQ(userIds(world, world.overlapSphere({5, 0, 0}, 0.6f)), std::vector<std::uint32_t>{4});
+}
+
+// Rays look through the layers one at a time; which of two equally near faces is hit must not
+// depend on that order.
+TEST(PhysicsWorldRays, OfTwoEquallyNearFacesTheFirstAddedIsHit) {
+    PhysicsWorld world;
+    world.add(box({0, 0, 3}, {1, 1, 1}, 1, 5));
+    world.add(box({0, 0, 3.5f}, {1, 1, 1.5f}, 2, 2));
+    const auto hit = world.raycast({0, 0, 0}, {0, 0, 1}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->userId, 1u);
+    EXPECT_FLOAT_EQ(hit->distance, 2.0f);
+}
+
 // The vision cone bisects between rays that hit and rays that miss a wall's corner: the answer
 // must be right to the millimetre at a rotated box's edge.
 TEST(PhysicsWorldRays, ExactAtTheEdgesOfRotatedBoxesAndBlindInsideColliders) {

@@ -20,4 +20,15 @@ for f in share/sneaky-stink/assets/scenes/build.json share/applications/sneaky-s
 done
 [ ! -e "$root/prefix/share/sneaky-stink/assets/config/settings.json" ] ||
     { echo "a developer's settings file was installed"; exit 1; }
-echo "installed copy ran level 1 from $root/elsewhere"
+
+
+# Without its assets the installed game says so and exits 2 rather than opening a blank window.
+mv "$root/prefix/share/sneaky-stink/assets" "$root/moved-assets"
+set +e
+out=$(SNEAKY_STINK_ASSETS="$root/nowhere" SDL_VIDEODRIVER=offscreen "$root/prefix/bin/sneaky-stink" \
+    --prefs :memory: 2>&1)
+code=$?
+set -e
+[ $code -eq 2 ] && grep -q "nowhere/scenes/build.json" <<<"$out" ||
+    { echo "missing assets gave exit $code: $out"; exit 1; }
+echo "installed copy ran level 1 from another folder and refused to start without assets"

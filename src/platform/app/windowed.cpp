@@ -34,11 +34,11 @@ int fail(const std::string& message) {
 // Nobody watches an offscreen run, and there a box could only hang it.
 int failVisibly(const std::string& message) {
     const char* driver = SDL_getenv("SDL_VIDEODRIVER");
-    const bool unattended =
-        driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    const bool unattended = driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 ||
+                                                  SDL_strcmp(driver, "dummy") == 0);
     if (!unattended)
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Sneaky Stink cannot start",
-                                 message.c_str(), nullptr);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Sneaky Stink cannot start", message.c_str(),
+                                 nullptr);
     return fail(message);
 }
 
@@ -145,7 +145,7 @@ int runWindowed(const Options& options) {
     windowOptions.height = options.height;
     if (std::optional<std::string> why = window.open(windowOptions))
         return failVisibly("cannot open a window (" + *why +
-                    "); run with --headless, or under xvfb-run for a virtual display");
+                           "); run with --headless, or under xvfb-run for a virtual display");
     window.setIcon(SceneManager::assetsDir() + "/icons/sneaky-stink-64.png");
     {
         Renderer renderer(window);

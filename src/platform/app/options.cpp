@@ -19,9 +19,11 @@ bool parseNumber(std::string_view text, T& out) {
 const char* Options::usage() {
     return "usage: sneaky-stink [--size WxH] [--scene S] [--input script.json]\n"
            "                    [--screenshot out.png --at SECONDS] [--prefs PATH] [--seed N]\n"
+           "                    [--bot win|caught]\n"
            "       sneaky-stink --headless --scene <index|name|file.json>\n"
            "                    [--seconds S | --frames N] [--dt 0.016667] [--input script.json]\n"
-           "                    [--trace out.jsonl] [--prefs PATH] [--seed N]\n";
+           "                    [--trace out.jsonl] [--prefs PATH] [--seed N]\n"
+           "                    [--bot win|caught]\n";
 }
 
 std::optional<Options> Options::parse(int argc, char** argv, std::string& error) {
@@ -103,6 +105,13 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error)
                 error = "--at: expected a time in seconds, not '" + std::string(v) + "'";
                 return std::nullopt;
             }
+        } else if (arg == "--bot") {
+            if (!value(v)) return std::nullopt;
+            if (v != "win" && v != "caught") {
+                error = "--bot: expected win or caught, not '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+            o.bot = v;
         } else {
             error = "unknown argument '" + std::string(arg) + "'";
             return std::nullopt;

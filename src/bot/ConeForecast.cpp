@@ -88,15 +88,15 @@ ConeForecast::ConeForecast(float horizon) {
         // Walking back to its path, it looks where it walks; then it patrols on from there.
         float offPath = 0;
         if (path && enemy->returnToPath && !enemy->PlayerToCatch && !enemy->followPosition)
-            offPath = glm::distance(body, enemy->returnPosition) /
-                      std::max(enemy->ChasingSpeed, 0.5f);
+            offPath =
+                glm::distance(body, enemy->returnPosition) / std::max(enemy->ChasingSpeed, 0.5f);
         cone.samples.resize(sampleCount_);
         cone.samples[0].push_back({sight->transform().position(), forward});
         for (std::size_t k = 1; k < sampleCount_; ++k) {
             const float t = static_cast<float>(k) * kStep;
             std::vector<Look>& looks = cone.samples[k];
-            if (!path || (!patrolling && t <= offPath) ||
-                enemy->PlayerToCatch || enemy->followPosition) {
+            if (!path || (!patrolling && t <= offPath) || enemy->PlayerToCatch ||
+                enemy->followPosition) {
                 looks.push_back({body + eyeLift, glm::vec3(0)});
                 continue;
             }
@@ -113,8 +113,7 @@ ConeForecast::ConeForecast(float horizon) {
     }
 }
 
-bool ConeForecast::sees(const Cone& cone, const Look& look, glm::vec3 point,
-                        Margin margin) const {
+bool ConeForecast::sees(const Cone& cone, const Look& look, glm::vec3 point, Margin margin) const {
     const glm::vec3 toPoint = point - look.eye;
     const float distance = glm::length(toPoint);
     if (distance > cone.radius + margin.distance) return false;

@@ -30,10 +30,10 @@ using platform::World;
 namespace {
 
 constexpr glm::vec2 kReferenceCanvas{1080, 1920};
-constexpr float kHorizon = 16;            // seconds of cone forecast when choosing where to act
-constexpr float kReplanEvery = 0.5f;      // seconds of game time
-constexpr float kSlack = 0.6f;            // seconds of clear view wanted beyond the action
-constexpr float kRunSpeedShare = 0.7f;    // of full speed, for arrival estimates around corners
+constexpr float kHorizon = 16;          // seconds of cone forecast when choosing where to act
+constexpr float kReplanEvery = 0.5f;    // seconds of game time
+constexpr float kSlack = 0.6f;          // seconds of clear view wanted beyond the action
+constexpr float kRunSpeedShare = 0.7f;  // of full speed, for arrival estimates around corners
 const ConeForecast::Margin kStartMargin{1.0f, 12.0f};  // before starting an action
 const ConeForecast::Margin kAbortMargin{0.6f, 6.0f};   // while acting: about to be seen
 constexpr float kAbortLookahead = 0.5f;
@@ -194,8 +194,8 @@ std::optional<LevelBot::Goal> LevelBot::chooseGoal(GameManager& hub, PlayerContr
         if (!spot->isFull) spots.push_back(spot);
     for (DirtySpotController* spot : spots) {
         if (!spot->isGoldenCircle || !keyToWin) continue;
-        const float factor = spot->fillSpeedForGoldenCircle > 0 ? spot->fillSpeedForGoldenCircle
-                                                                : 1.0f;
+        const float factor =
+            spot->fillSpeedForGoldenCircle > 0 ? spot->fillSpeedForGoldenCircle : 1.0f;
         candidates.push_back(
             {spot->transform().position(), cooldown + action.TotalActionTime / factor});
     }
@@ -226,9 +226,8 @@ std::optional<LevelBot::Goal> LevelBot::chooseGoal(GameManager& hub, PlayerContr
             routeLength(here, candidate.point, &reached) / (player.speed * kRunSpeedShare);
         // A point off the floor is replaced by the nearest one the routes reach.
         if (glm::distance(flat(reached), flat(candidate.point)) > 0.3f) candidate.point = reached;
-        const std::optional<float> start =
-            forecast.firstClearWindow(candidate.point, travel, candidate.duration + kSlack,
-                                      kStartMargin);
+        const std::optional<float> start = forecast.firstClearWindow(
+            candidate.point, travel, candidate.duration + kSlack, kStartMargin);
         if (start && *start < bestTime) {
             bestTime = *start;
             best = candidate;

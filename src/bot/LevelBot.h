@@ -48,10 +48,10 @@ class LevelBot : public platform::InputDriver {
     Mode mode_;
     platform::Ref<GameManager> level_;  // the level the plan belongs to
     std::optional<Goal> goal_;
-    double replanAt_ = 0;   // game seconds
-    double nudgedAt_ = 0;   // game seconds
+    double replanAt_ = 0;  // game seconds
+    double nudgedAt_ = 0;  // game seconds
     int nudgeSign_ = 1;
-    double tapAllowedAt_ = 0;  // real seconds
+    double tapAllowedAt_ = 0;                   // real seconds
     platform::Ref<platform::Button> settling_;  // the button about to be tapped
     glm::vec2 settlingCentre_{0};
     double settlingSince_ = 0;  // real seconds

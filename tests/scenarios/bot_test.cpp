@@ -145,6 +145,30 @@ TEST_P(BotPlay, TheCaughtBotIsCaught) {
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, BotPlay, ::testing::ValuesIn(shippedLevels()),
                          [](const auto& info) { return info.param; });
 
+class BotInTheBonusScene : public EngineTest {};
+
+TEST_F(BotInTheBonusScene, OpensAToiletPerKeyThenTapsNext) {
+    Prefs::deleteAll();
+    std::string error;
+    ASSERT_TRUE(SceneManager::loadBuildList(error)) << error;
+    GameManager::keysCollected(3);
+    std::vector<std::string> errors;
+    ASSERT_TRUE(SceneManager::loadNow(kBonusScene, errors)) << testing::PrintToString(errors);
+    LevelBot bot(LevelBot::Mode::Win);
+    int opened = 0;
+    for (int frame = 0; frame < 60 / kFrame && SceneManager::activeSceneName() == kBonusScene;
+         ++frame) {
+        if (GameManager::instance) opened = GameManager::instance->TotalToiletsOpened;
+        bot.beforeFrame();
+        step();
+    }
+    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(GameManager::keysCollected(), 0);
+    EXPECT_NE(SceneManager::activeSceneName(), kBonusScene) << "NEXT was never tapped";
+    Input::joystickAxes({0, 0});
+    Prefs::deleteAll();
+}
+
 // The whole game from the launch scene with an empty store, the bot at the controls of the
 // real program: it plays on through the levels, into the bonus scene, and opens its toilets.
 TEST(BotRun, FromLaunchTheWinBotReachesTheBonusSceneAndOpensItsToilets) {

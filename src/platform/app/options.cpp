@@ -122,6 +122,16 @@ const std::vector<OptionRule>& rules() {
              }
              return true;
          }},
+        {"--bot", "win|caught",
+         "hand the controls to the level bot: win each level unseen, or act in view",
+         [](Options& o, std::string_view v, std::string& error) {
+             if (v != "win" && v != "caught") {
+                 error = "--bot: expected win or caught, not '" + std::string(v) + "'";
+                 return false;
+             }
+             o.bot = v;
+             return true;
+         }},
         {"--version", "", "print the version and quit",
          [](Options& o, std::string_view, std::string&) { return flag(o.version); }},
         {"--help", "", "print this list and quit",

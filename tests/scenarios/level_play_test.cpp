@@ -5,6 +5,7 @@
 
 #include "core/GameManager.h"
 #include "core/PreferenceManager.h"
+#include "enemies/EnemyController.h"
 #include "hud/ActionFillBar.h"
 #include "hud/GameOverScreen.h"
 #include "hud/UIManager.h"
@@ -77,8 +78,11 @@ class LevelPlay : public EngineTest {
     }
 
     // Stands still after one step, so every action runs on a spot made underfoot, until the
-    // level ends; a golden-circle opening holds the player first.
+    // level ends; a golden-circle opening holds the player first. The neighbours stand aside:
+    // this is about the end screen, not about being seen.
     void playToTheEnd(float holdSeconds) {
+        for (const auto& enemy : gm->Enemies)
+            enemy->Active = false;
         step(static_cast<int>(holdSeconds / kFrame));
         walk({0, 1}, kFrame);
         ASSERT_GE(stepUntil([&] { return gm->isGameOver; }, 30), 0);
@@ -175,7 +179,8 @@ TEST_F(LevelPlay, EndScreenButtonsReplayOrGoOnAndTheLastLevelLeadsBackToTheFirst
     } cases[] = {
         {"Level1", 0, "ReplayButton", 1},
         {"Level1", 0, "NextLevelButton", 2},
-        {"Level2", 4.5f, "NextLevelButton", 1},
+        {"Level2", 4.5f, "NextLevelButton", 3},
+        {"Level5", 4.5f, "NextLevelButton", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.level) + " " + c.button);

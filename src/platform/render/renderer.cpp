@@ -50,6 +50,11 @@ float alignOffset(float spare, VAlign alignment) {
     return alignment == VAlign::Top ? 0.0f : alignment == VAlign::Middle ? spare * 0.5f : spare;
 }
 
+// The outline reaches its width past the glyphs on both sides: it stays inside the width too.
+float wrapWidth(float width, const TextStyle& style) {
+    return width - 2.0f * std::min(std::max(style.outlineWidth, 0.0f), width * 0.25f);
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -323,16 +328,19 @@ void Renderer::quad(const UiQuad& quad) {
 void Renderer::text(std::string_view utf8, const Rect& rect, const TextStyle& style) {
     Impl& r = *impl_;
     assert(r.inFrame);
-    const TextLayout layout = layoutText(r.glyphs, utf8, style);
+    const float inset = (rect.size.x - wrapWidth(rect.size.x, style)) * 0.5f;
+    const Rect inner{{rect.position.x + inset, rect.position.y},
+                     {rect.size.x - 2.0f * inset, rect.size.y}};
+    const TextLayout layout = layoutText(r.glyphs, utf8, style, inner.size.x);
     const float top =
-        std::round(rect.position.y + alignOffset(rect.size.y - layout.size.y, style.vertical));
+        std::round(inner.position.y + alignOffset(inner.size.y - layout.size.y, style.vertical));
     const GLuint atlas = r.glyphs.atlas().texture();
     auto emit = [&](const std::vector<PlacedGlyph>& glyphs, glm::vec2 shift,
                     const glm::vec4* tint) {
         for (const PlacedGlyph& g : glyphs) {
             const float left =
-                std::round(rect.position.x +
-                           alignOffset(rect.size.x - layout.lineWidths[g.line], style.horizontal));
+                std::round(inner.position.x +
+                           alignOffset(inner.size.x - layout.lineWidths[g.line], style.horizontal));
             glm::vec4 colour = tint != nullptr ? *tint : style.colour;
             if (tint == nullptr && g.emoji) colour = {1.0f, 1.0f, 1.0f, style.colour.a};
             r.uiBatch.addRect(glm::vec2(left, top) + g.position + shift, g.size, colour,
@@ -352,8 +360,8 @@ void Renderer::text(std::string_view utf8, const Rect& rect, const TextStyle& st
     emit(layout.glyphs, glm::vec2(0.0f), nullptr);
 }
 
-glm::vec2 Renderer::measureText(std::string_view utf8, const TextStyle& style) {
-    return layoutText(impl_->glyphs, utf8, style).size;
+glm::vec2 Renderer::measureText(std::string_view utf8, const TextStyle& style, float width) {
+    return layoutText(impl_->glyphs, utf8, style, wrapWidth(width, style)).size;
 }
 
 void Renderer::Impl::drawItem(const DrawItem& item, GLuint& program) {

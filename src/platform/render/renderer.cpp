@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
@@ -50,9 +51,28 @@ float alignOffset(float spare, VAlign alignment) {
     return alignment == VAlign::Top ? 0.0f : alignment == VAlign::Middle ? spare * 0.5f : spare;
 }
 
-// The outline reaches its width past the glyphs on both sides: it stays inside the width too.
-float wrapWidth(float width, const TextStyle& style) {
-    return width - 2.0f * std::min(std::max(style.outlineWidth, 0.0f), width * 0.25f);
+// The outline reaches its width past the glyphs on every side: the glyphs keep that much inside
+// the box so that the outline stays in it too.
+glm::vec2 outlineInset(glm::vec2 box, const TextStyle& style) {
+    return glm::min(glm::vec2(std::max(style.outlineWidth, 0.0f)), box * 0.25f);
+}
+
+// Wrapped to the box's width and, when its lines are still taller than the box (or one glyph
+// wider), set smaller in whole-pixel steps of a tenth, down to half the asked size. fitted is
+// the style the layout was made with.
+TextLayout fitLayout(GlyphCache& glyphs, std::string_view utf8, const TextStyle& style,
+                     glm::vec2 box, TextStyle& fitted) {
+    fitted = style;
+    for (;;) {
+        const glm::vec2 room = box - 2.0f * outlineInset(box, fitted);
+        TextLayout layout = layoutText(glyphs, utf8, fitted, room.x);
+        const float smaller = std::floor(fitted.pixelSize * 0.9f);
+        if ((layout.size.y <= room.y && layout.size.x <= room.x) || smaller < 1.0f ||
+            smaller < style.pixelSize * 0.5f)
+            return layout;
+        fitted.outlineWidth *= smaller / fitted.pixelSize;
+        fitted.pixelSize = smaller;
+    }
 }
 
 }  // namespace
@@ -325,13 +345,13 @@ void Renderer::quad(const UiQuad& quad) {
     }
 }
 
-void Renderer::text(std::string_view utf8, const Rect& rect, const TextStyle& style) {
+void Renderer::text(std::string_view utf8, const Rect& rect, const TextStyle& asked) {
     Impl& r = *impl_;
     assert(r.inFrame);
-    const float inset = (rect.size.x - wrapWidth(rect.size.x, style)) * 0.5f;
-    const Rect inner{{rect.position.x + inset, rect.position.y},
-                     {rect.size.x - 2.0f * inset, rect.size.y}};
-    const TextLayout layout = layoutText(r.glyphs, utf8, style, inner.size.x);
+    TextStyle style;
+    const TextLayout layout = fitLayout(r.glyphs, utf8, asked, rect.size, style);
+    const glm::vec2 inset = outlineInset(rect.size, style);
+    const Rect inner{rect.position + inset, rect.size - 2.0f * inset};
     const float top =
         std::round(inner.position.y + alignOffset(inner.size.y - layout.size.y, style.vertical));
     const GLuint atlas = r.glyphs.atlas().texture();
@@ -360,8 +380,9 @@ void Renderer::text(std::string_view utf8, const Rect& rect, const TextStyle& st
     emit(layout.glyphs, glm::vec2(0.0f), nullptr);
 }
 
-glm::vec2 Renderer::measureText(std::string_view utf8, const TextStyle& style, float width) {
-    return layoutText(impl_->glyphs, utf8, style, wrapWidth(width, style)).size;
+glm::vec2 Renderer::measureText(std::string_view utf8, const TextStyle& style, glm::vec2 box) {
+    TextStyle fitted;
+    return fitLayout(impl_->glyphs, utf8, style, box, fitted).size;
 }
 
 void Renderer::Impl::drawItem(const DrawItem& item, GLuint& program) {

@@ -361,15 +361,17 @@ TEST_F(RenderTest, OutlineAndShadowDrawAroundTheGlyphs) {
 }
 
 // Text too long for its box wraps at spaces, a word too long for a line is cut, and no ink,
-// outline included, falls outside the box; each wrapped line is centred on its own.
+// outline included, falls outside the box; each wrapped line is centred on its own. Lines still
+// too tall for the box are set smaller.
 TEST_F(RenderTest, LongTextWrapsInsideANarrowBoxWithEachLineCentred) {
     const struct {
         const char* text;
         Rect box;
-        int lines;
+        int lines;  // 0: too many for the box, so set smaller
     } cases[] = {
         {"Sneak in, do your business, and don't get caught!", {{64, 8}, {128, 240}}, 6},
         {"Supercalifragilistic", {{100, 40}, {56, 200}}, 6},
+        {"Sneak in, do your business, and don't get caught!", {{64, 80}, {128, 100}}, 0},
     };
     TextStyle style;
     style.pixelSize = 22;
@@ -393,7 +395,11 @@ TEST_F(RenderTest, LongTextWrapsInsideANarrowBoxWithEachLineCentred) {
         EXPECT_LT(ink.max.x, c.box.position.x + c.box.size.x);
         EXPECT_GE(ink.min.y, c.box.position.y);
         EXPECT_LT(ink.max.y, c.box.position.y + c.box.size.y);
-        EXPECT_EQ(renderer().measureText(c.text, style, c.box.size.x).y, c.lines * lineHeight);
+        if (c.lines == 0) {
+            EXPECT_LE(renderer().measureText(c.text, style, c.box.size).y, c.box.size.y);
+            continue;
+        }
+        EXPECT_EQ(renderer().measureText(c.text, style, c.box.size).y, c.lines * lineHeight);
 
         const float middle = c.box.position.x + c.box.size.x * 0.5f;
         for (int line = 0; line < c.lines; ++line) {

@@ -54,6 +54,8 @@ struct Patrol {
     }
 };
 
+constexpr float kTurnTime = 0.6f;  // seconds a neighbour may take to turn round
+
 glm::vec3 heading(const BezierPath& path, float distance, bool back) {
     const glm::vec3 d = flat(path.GetDirectionAtDistance(distance, BezierPath::EndRule::Stop));
     const float length = glm::length(d);
@@ -90,6 +92,7 @@ ConeForecast::ConeForecast(float horizon) {
         if (path && enemy->returnToPath && !enemy->PlayerToCatch && !enemy->followPosition)
             offPath =
                 glm::distance(body, enemy->returnPosition) / std::max(enemy->ChasingSpeed, 0.5f);
+        float sinceTurn = patrol.paused() ? 0 : kTurnTime + 1;
         cone.samples.resize(sampleCount_);
         cone.samples[0].push_back({sight->transform().position(), forward});
         for (std::size_t k = 1; k < sampleCount_; ++k) {
@@ -100,14 +103,14 @@ ConeForecast::ConeForecast(float horizon) {
                 looks.push_back({body + eyeLift, glm::vec3(0)});
                 continue;
             }
-            const bool wasPaused = patrol.paused();
             patrol.advance(*enemy, kStep);
+            sinceTurn = patrol.paused() ? 0 : sinceTurn + kStep;
             const glm::vec3 at =
                 path->GetPointAtDistance(patrol.distance, BezierPath::EndRule::Stop) + eyeLift;
+            // Paused at an end it still faces the way it came; setting off again it turns.
             const glm::vec3 ahead = heading(*path, patrol.distance, patrol.back);
-            looks.push_back({at, ahead});
-            // Around a pause it may face either way while it turns.
-            if (patrol.paused() || wasPaused) looks.push_back({at, -ahead});
+            looks.push_back({at, patrol.paused() ? -ahead : ahead});
+            if (!patrol.paused() && sinceTurn <= kTurnTime) looks.push_back({at, -ahead});
         }
         cones_.push_back(std::move(cone));
     }

@@ -22,6 +22,8 @@
 #include "player/GoldenToiletHandler.h"
 #include "player/PlayerAction.h"
 #include "player/PlayerController.h"
+#include "tutorial/TutorialManager.h"
+#include "tutorial/TutorialStep.h"
 
 using platform::Input;
 using platform::Time;
@@ -32,10 +34,10 @@ namespace {
 constexpr glm::vec2 kReferenceCanvas{1080, 1920};
 constexpr float kHorizon = 16;          // seconds of cone forecast when choosing where to act
 constexpr float kReplanEvery = 0.5f;    // seconds of game time
-constexpr float kSlack = 0.6f;          // seconds of clear view wanted beyond the action
+constexpr float kSlack = 0.3f;          // seconds of clear view wanted beyond the action
 constexpr float kRunSpeedShare = 0.7f;  // of full speed, for arrival estimates around corners
-const ConeForecast::Margin kStartMargin{1.0f, 12.0f};  // before starting an action
-const ConeForecast::Margin kAbortMargin{0.6f, 6.0f};   // while acting: about to be seen
+const ConeForecast::Margin kStartMargin{0.7f, 8.0f};  // before starting an action
+const ConeForecast::Margin kAbortMargin{0.4f, 4.0f};  // while acting: about to be seen
 constexpr float kAbortLookahead = 0.5f;
 
 glm::vec3 flat(glm::vec3 v) {
@@ -75,6 +77,14 @@ float routeLength(glm::vec3 from, glm::vec3 to, glm::vec3* reached) {
     return length;
 }
 
+// A tutorial step that stops the game has begun: its hint is on screen or about to show.
+bool hintComing() {
+    for (TutorialManager* tutorial : World::current().findComponents<TutorialManager>())
+        for (const TutorialStep& step : tutorial->steps)
+            if (step.ShouldPause && step.stepStarted && !step.markAsCompleted) return true;
+    return false;
+}
+
 bool anyoneChasing() {
     for (EnemyController* enemy : World::current().findComponents<EnemyController>())
         if (enemy->PlayerToCatch || enemy->followPosition) return true;
@@ -98,10 +108,11 @@ void LevelBot::beforeFrame() {
     if (level_.get() != hub) {
         level_ = hub;
         goal_.reset();
+        unreachable_.clear();
         replanAt_ = 0;
     }
-    // Frozen for a hint, caught or done: nothing to steer.
-    if (Time::timeScale() == 0 || hub->isGameOver || player->isCaught) {
+    // Frozen for a hint or about to be, caught or done: nothing to steer.
+    if (Time::timeScale() == 0 || hintComing() || hub->isGameOver || player->isCaught) {
         stickTo({0, 0});
         return;
     }
@@ -171,9 +182,16 @@ void LevelBot::playToWin(GameManager& hub, PlayerController& player, const Playe
         waitInPlace(player);
         return;
     }
-    if (!walkTo(player, goal_->point, 0.3f)) return;
-    const ConeForecast forecast(goal_->duration + ConeForecast::kStep);
-    if (forecast.seenDuring(here, 0, goal_->duration, kStartMargin))
+    const Walk walk = walkTo(player, goal_->point, 0.3f);
+    if (walk == Walk::Stuck) {
+        unreachable_.push_back(goal_->point);
+        goal_.reset();
+    }
+    if (walk != Walk::Arrived) return;
+    // Seen while standing through the cooldown is harmless; seen while acting is not.
+    const float cooldown = player.CooldownBeforeStartingAction;
+    const ConeForecast forecast(cooldown + goal_->duration + ConeForecast::kStep);
+    if (forecast.seenDuring(here, cooldown, cooldown + goal_->duration, kStartMargin))
         waitInPlace(player);
     else
         stickTo({0, 0});  // standing still starts the action after the cooldown
@@ -181,61 +199,72 @@ void LevelBot::playToWin(GameManager& hub, PlayerController& player, const Playe
 
 // The golden circle first while its key is still to be won, then an ordinary spot, and once
 // those are gone (acting anywhere removes them) any point of the floor: whichever can be
-// reached and then stays out of sight soonest.
+// reached and then stays out of sight soonest. A golden circle no cone leaves alone for long
+// enough waits while other actions remain: acting elsewhere leaves it in place.
 std::optional<LevelBot::Goal> LevelBot::chooseGoal(GameManager& hub, PlayerController& player,
                                                    const PlayerAction& action) {
     const glm::vec3 here = player.transform().position();
-    const float cooldown = player.CooldownBeforeStartingAction;
-    std::vector<Goal> candidates;
     const bool keyToWin = hub.uiManager && !hub.uiManager->KeyAlreadyCollected;
     const bool rules = hub.DoesZoneHasRules();
-    std::vector<DirtySpotController*> spots;
-    for (DirtySpotController* spot : World::current().findComponents<DirtySpotController>())
-        if (!spot->isFull) spots.push_back(spot);
-    for (DirtySpotController* spot : spots) {
-        if (!spot->isGoldenCircle || !keyToWin) continue;
-        const float factor =
-            spot->fillSpeedForGoldenCircle > 0 ? spot->fillSpeedForGoldenCircle : 1.0f;
-        candidates.push_back(
-            {spot->transform().position(), cooldown + action.TotalActionTime / factor});
-    }
-    if (candidates.empty()) {
-        for (DirtySpotController* spot : spots) {
-            if (spot->isGoldenCircle) continue;
-            if (rules && (!spot->spotAction || spot->spotAction->type != action.type)) continue;
-            candidates.push_back({spot->transform().position(), cooldown + action.TotalActionTime});
+    std::vector<Goal> golden, ordinary;
+    bool anySpot = false;
+    for (DirtySpotController* spot : World::current().findComponents<DirtySpotController>()) {
+        if (spot->isFull) continue;
+        anySpot = true;
+        if (spot->isGoldenCircle) {
+            const float factor =
+                spot->fillSpeedForGoldenCircle > 0 ? spot->fillSpeedForGoldenCircle : 1.0f;
+            if (keyToWin)
+                golden.push_back({spot->transform().position(), action.TotalActionTime / factor});
+        } else if (!rules || (spot->spotAction && spot->spotAction->type == action.type)) {
+            ordinary.push_back({spot->transform().position(), action.TotalActionTime});
         }
     }
-    if (candidates.empty() && spots.empty()) {
-        candidates.push_back({here, cooldown + action.TotalActionTime});
-        for (float radius : {1.5f, 3.0f, 5.0f})
-            for (int i = 0; i < 8; ++i) {
-                const float a = static_cast<float>(i) * 0.785398f;
-                candidates.push_back({here + radius * glm::vec3(std::cos(a), 0, std::sin(a)),
-                                      cooldown + action.TotalActionTime});
+    if (ordinary.empty() && !(anySpot && rules)) {
+        ordinary.push_back({here, action.TotalActionTime});
+        for (float radius : {1.5f, 3.0f, 4.5f, 6.0f, 8.0f})
+            for (int i = 0; i < 12; ++i) {
+                const float a = static_cast<float>(i) * 0.523599f;
+                ordinary.push_back({here + radius * glm::vec3(std::cos(a), 0, std::sin(a)),
+                                    action.TotalActionTime});
             }
     }
-    if (candidates.empty()) return std::nullopt;
 
     const ConeForecast forecast(kHorizon);
-    std::optional<Goal> best;
-    float bestTime = std::numeric_limits<float>::infinity();
-    for (Goal candidate : candidates) {
-        glm::vec3 reached;
-        const float travel =
-            routeLength(here, candidate.point, &reached) / (player.speed * kRunSpeedShare);
-        // A point off the floor is replaced by the nearest one the routes reach.
-        if (glm::distance(flat(reached), flat(candidate.point)) > 0.3f) candidate.point = reached;
-        const std::optional<float> start = forecast.firstClearWindow(
-            candidate.point, travel, candidate.duration + kSlack, kStartMargin);
-        if (start && *start < bestTime) {
-            bestTime = *start;
-            best = candidate;
+    const auto soonest = [&](std::vector<Goal>& candidates) -> std::optional<Goal> {
+        std::optional<Goal> best;
+        float bestStart = std::numeric_limits<float>::infinity();
+        for (Goal& candidate : candidates) {
+            if (std::any_of(unreachable_.begin(), unreachable_.end(), [&](glm::vec3 bad) {
+                    return glm::distance(flat(bad), flat(candidate.point)) < 0.7f;
+                }))
+                continue;
+            glm::vec3 reached;
+            const float travel =
+                routeLength(here, candidate.point, &reached) / (player.speed * kRunSpeedShare);
+            // A point off the floor is replaced by the nearest one the routes reach.
+            if (glm::distance(flat(reached), flat(candidate.point)) > 0.3f)
+                candidate.point = reached;
+            const std::optional<float> start = forecast.firstClearWindow(
+                candidate.point, travel + player.CooldownBeforeStartingAction,
+                candidate.duration + kSlack, kStartMargin);
+            if (start && *start < bestStart) {
+                bestStart = *start;
+                best = candidate;
+            }
         }
-    }
+        return best;
+    };
+    if (std::optional<Goal> best = soonest(golden)) return best;
+    const int actionsLeft =
+        static_cast<int>(std::count_if(player.playerActions.begin(), player.playerActions.end(),
+                                       [](const PlayerAction& a) { return !a.ActionCompleted; }));
+    if (!golden.empty() && actionsLeft <= 1) return golden.front();
+    if (std::optional<Goal> best = soonest(ordinary)) return best;
     // Nothing clears within the forecast: go to the nearest and wait there.
-    if (!best) best = candidates.front();
-    return best;
+    if (!golden.empty()) return golden.front();
+    if (!ordinary.empty()) return ordinary.front();
+    return std::nullopt;
 }
 
 void LevelBot::playToGetCaught(PlayerController& player) {
@@ -291,7 +320,7 @@ void LevelBot::playBonus(PlayerController& player) {
     walkTo(player, closest->transform().position(), 0.2f);
 }
 
-bool LevelBot::walkTo(PlayerController& player, glm::vec3 point, float within) {
+LevelBot::Walk LevelBot::walkTo(PlayerController& player, glm::vec3 point, float within) {
     const glm::vec3 here = player.transform().position();
     platform::NavPath path;
     glm::vec3 next = point;
@@ -304,15 +333,22 @@ bool LevelBot::walkTo(PlayerController& player, glm::vec3 point, float within) {
     // The goal itself may lie off the floor (a toilet): its nearest reachable point counts.
     const glm::vec3 end = path.corners.empty() ? point : path.corners.back();
     const float left = glm::distance(flat(here), flat(end));
-    if (left <= within && glm::distance(flat(next), flat(here)) <= within) {
-        return true;
+    if (left <= within && glm::distance(flat(next), flat(here)) <= within) return Walk::Arrived;
+    // Pressing against something: close by, that is as near as the floor allows; further off,
+    // the routes promised a way the character cannot take (a step too high, say).
+    if (glm::distance(flat(here), flat(progressFrom_)) > 0.05f) {
+        progressFrom_ = here;
+        progressSince_ = Time::time();
+    } else if (Time::time() - progressSince_ >= 0.5) {
+        progressSince_ = Time::time();
+        return left <= 1.0f ? Walk::Arrived : Walk::Stuck;
     }
     const glm::vec3 toward = flat(next - here);
     const float length = glm::length(toward);
-    if (length < 1e-4f) return true;
+    if (length < 1e-4f) return Walk::Arrived;
     const float speed = std::clamp(left / 1.0f, 0.3f, 1.0f);
     stickTo(glm::vec2(toward.x, toward.z) / length * speed);
-    return false;
+    return Walk::Walking;
 }
 
 void LevelBot::waitInPlace(const PlayerController& player) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -29,8 +30,10 @@ class LevelBot : public platform::InputDriver {
   private:
     struct Goal {
         glm::vec3 point{0};
-        float duration = 0;  // seconds the action there takes, the cooldown included
+        float duration = 0;  // seconds the action there takes
     };
+
+    enum class Walk { Walking, Arrived, Stuck };
 
     bool tapScreenButton();
     void playLevel(GameManager& hub, PlayerController& player);
@@ -39,8 +42,8 @@ class LevelBot : public platform::InputDriver {
     void playToGetCaught(PlayerController& player);
     std::optional<Goal> chooseGoal(GameManager& hub, PlayerController& player,
                                    const PlayerAction& action);
-    // Joystick toward point along the floor's routes; true once there.
-    bool walkTo(PlayerController& player, glm::vec3 point, float within);
+    // Joystick toward point along the floor's routes.
+    Walk walkTo(PlayerController& player, glm::vec3 point, float within);
     // Deflects the stick a hair now and then: standing still would start an action.
     void waitInPlace(const PlayerController& player);
     void stickTo(glm::vec2 axes);
@@ -48,9 +51,12 @@ class LevelBot : public platform::InputDriver {
     Mode mode_;
     platform::Ref<GameManager> level_;  // the level the plan belongs to
     std::optional<Goal> goal_;
-    double replanAt_ = 0;  // game seconds
-    double nudgedAt_ = 0;  // game seconds
+    std::vector<glm::vec3> unreachable_;  // goals the character could not walk to
+    double replanAt_ = 0;                 // game seconds
+    double nudgedAt_ = 0;                 // game seconds
     int nudgeSign_ = 1;
+    glm::vec3 progressFrom_{0};                 // where the character last moved on from
+    double progressSince_ = 0;                  // game seconds
     double tapAllowedAt_ = 0;                   // real seconds
     platform::Ref<platform::Button> settling_;  // the button about to be tapped
     glm::vec2 settlingCentre_{0};

@@ -421,6 +421,9 @@ TEST_F(ShippedLevels, TheNeighboursPatrolTheirWholePathsAndSeeNobodyAtTheStart) 
         std::vector<std::string> errors;
         ASSERT_TRUE(platform::SceneManager::loadNow(level, errors))
             << testing::PrintToString(errors);
+        // The tutorial's opening pause would hold the neighbour still.
+        if (platform::GameObject* tutorial = platform::World::current().findObject("Tutorial"))
+            tutorial->setActive(false);
         step(2);
         GameManager& gm = *GameManager::instance;
         ASSERT_EQ(gm.Enemies.size(), 1u);

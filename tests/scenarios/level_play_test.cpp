@@ -42,10 +42,14 @@ class LevelPlay : public EngineTest {
         Prefs::deleteAll();
     }
 
+    // The level's tutorial is put away before it starts: its pauses would stretch the timings
+    // measured here. Its own run through the level is tested with the game binary.
     void load(const std::string& scene) {
         testing::internal::CaptureStderr();
         std::vector<std::string> errors;
         ASSERT_TRUE(SceneManager::loadNow(scene, errors)) << testing::PrintToString(errors);
+        if (GameObject* tutorial = platform::World::current().findObject("Tutorial"))
+            tutorial->setActive(false);
         step(2);
         // A complete level reports no missing references or bad data.
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << scene;

@@ -122,8 +122,7 @@ const std::vector<OptionRule>& rules() {
              }
              return true;
          }},
-        {"--bot", "win|caught",
-         "hand the controls to the level bot: win each level unseen, or act in view",
+        {"--bot", "MODE", "hand the controls to the level bot: win (every level, unseen) or caught",
          [](Options& o, std::string_view v, std::string& error) {
              if (v != "win" && v != "caught") {
                  error = "--bot: expected win or caught, not '" + std::string(v) + "'";

@@ -81,7 +81,12 @@ struct BulletWorld {
 
     std::array<btDbvt, 64> queryTrees;  // see queryTreeOf
     std::array<bool, 64> queryTreeGrown{};
-    btAlignedObjectArray<const btDbvtNode*> rayStack;  // scratch for ray walks
+    // A node a ray walk has still to visit, and where the ray enters its box.
+    struct RayStep {
+        const btDbvtNode* node;
+        float entry;
+    };
+    std::vector<RayStep> rayStack;  // scratch for ray walks
 
     std::vector<Collider> colliders;
     std::vector<std::uint32_t> freeIndices;

@@ -1,7 +1,9 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -68,8 +70,8 @@ int layerGroup(int layer) {
 // Calls visit(tree) for the query tree of every layer in the mask, lowest layer first.
 template <class Visit>
 void forQueryTrees(BulletWorld& world, LayerMask layers, TriggerQuery triggers, Visit visit) {
-    for (int layer = 0; layer < 32; ++layer) {
-        if ((layers & (1u << layer)) == 0) continue;
+    for (LayerMask rest = layers; rest != 0; rest &= rest - 1) {
+        const int layer = std::countr_zero(rest);
         visit(world.queryTree(BulletWorld::queryTreeOf(layer, false)));
         if (triggers == TriggerQuery::Include)
             visit(world.queryTree(BulletWorld::queryTreeOf(layer, true)));
@@ -95,16 +97,15 @@ struct IndexCollector : btBroadphaseAabbCallback {
 // Bullet's convex ray tests misplace hits near box edges by centimetres, and the vision cone's
 // edge search needs exact answers: the broadphase picks the candidates, the shapes answer.
 // Of equally near hits the lowest index wins, whatever order the trees are walked in.
-struct ClosestRay : btDbvt::ICollide {
+struct ClosestRay {
     ClosestRay(const BulletWorld& bullet, const glm::vec3& from, const glm::vec3& unit,
                float length)
         : world(bullet), origin(from), direction(unit), maxDistance(length) {}
 
-    void Process(const btDbvtNode* leaf) override {
+    void test(const btDbvtNode* leaf) {
         const std::uint32_t index = BulletWorld::indexOf(leaf);
         const auto& collider = world.colliders[index];
-        const float limit = best ? best->distance : maxDistance;
-        const auto hit = intersectRay(collider.placed, origin, direction, limit);
+        const auto hit = intersectRay(collider.placed, origin, direction, limit());
         if (!hit) return;
         if (best && (hit->distance > best->distance ||
                      (hit->distance == best->distance && index > best->collider.index)))
@@ -113,21 +114,47 @@ struct ClosestRay : btDbvt::ICollide {
                       world.idOf(index), collider.userId};
     }
 
-    // Walks one tree no further than the nearest hit so far.
-    void walk(const btDbvt& tree, btAlignedObjectArray<const btDbvtNode*>& stack) {
+    // Walks one tree nearer boxes first, and never into a box that starts past the nearest hit
+    // so far: a collider lies inside its box, so nothing there could be nearer. A box that
+    // starts exactly at the nearest hit is still entered, for the lowest index among equals.
+    void walk(const btDbvt& tree, std::vector<BulletWorld::RayStep>& stack) {
         if (!tree.m_root) return;
-        btVector3 inverse;
-        unsigned int signs[3];
-        for (int axis = 0; axis < 3; ++axis) {
-            inverse[axis] =
-                direction[axis] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / direction[axis];
-            signs[axis] = inverse[axis] < 0.0f;
+        glm::vec3 inverse;
+        for (int axis = 0; axis < 3; ++axis)
+            inverse[axis] = direction[axis] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[axis];
+        stack.clear();
+        stack.push_back({tree.m_root, entry(tree.m_root, inverse)});
+        while (!stack.empty()) {
+            const BulletWorld::RayStep step = stack.back();
+            stack.pop_back();
+            if (step.entry > limit()) continue;
+            if (step.node->isleaf()) {
+                test(step.node);
+                continue;
+            }
+            BulletWorld::RayStep near{step.node->childs[0], entry(step.node->childs[0], inverse)};
+            BulletWorld::RayStep far{step.node->childs[1], entry(step.node->childs[1], inverse)};
+            if (far.entry < near.entry) std::swap(near, far);
+            if (far.entry <= limit()) stack.push_back(far);
+            if (near.entry <= limit()) stack.push_back(near);
         }
-        const float reach = best ? best->distance : maxDistance;
-        const btVector3 from = toBullet(origin);
-        const btVector3 none(0, 0, 0);
-        tree.rayTestInternal(tree.m_root, from, toBullet(origin + direction * reach), inverse,
-                             signs, reach, none, none, stack, *this);
+    }
+
+    float limit() const { return best ? best->distance : maxDistance; }
+
+    // Where the ray enters the node's box, or infinity when it misses it.
+    float entry(const btDbvtNode* node, const glm::vec3& inverse) const {
+        const btVector3& low = node->volume.Mins();
+        const btVector3& high = node->volume.Maxs();
+        float enter = 0.0f;
+        float leave = maxDistance;
+        for (int axis = 0; axis < 3; ++axis) {
+            const float a = (low[axis] - origin[axis]) * inverse[axis];
+            const float b = (high[axis] - origin[axis]) * inverse[axis];
+            enter = std::max(enter, std::min(a, b));
+            leave = std::min(leave, std::max(a, b));
+        }
+        return enter <= leave ? enter : std::numeric_limits<float>::infinity();
     }
 
     const BulletWorld& world;

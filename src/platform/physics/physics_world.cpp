@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 #include "platform/app/log.h"
@@ -123,20 +124,24 @@ struct ClosestRay {
         for (int axis = 0; axis < 3; ++axis)
             inverse[axis] = direction[axis] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[axis];
         stack.clear();
-        stack.push_back({tree.m_root, entry(tree.m_root, inverse)});
-        while (!stack.empty()) {
-            const BulletWorld::RayStep step = stack.back();
-            stack.pop_back();
-            if (step.entry > limit()) continue;
-            if (step.node->isleaf()) {
+        BulletWorld::RayStep step{tree.m_root, entry(tree.m_root, inverse)};
+        for (;;) {
+            if (step.entry <= limit()) {
+                if (!step.node->isleaf()) {
+                    BulletWorld::RayStep near{step.node->childs[0],
+                                              entry(step.node->childs[0], inverse)};
+                    BulletWorld::RayStep far{step.node->childs[1],
+                                             entry(step.node->childs[1], inverse)};
+                    if (far.entry < near.entry) std::swap(near, far);
+                    stack.push_back(far);
+                    step = near;
+                    continue;
+                }
                 test(step.node);
-                continue;
             }
-            BulletWorld::RayStep near{step.node->childs[0], entry(step.node->childs[0], inverse)};
-            BulletWorld::RayStep far{step.node->childs[1], entry(step.node->childs[1], inverse)};
-            if (far.entry < near.entry) std::swap(near, far);
-            if (far.entry <= limit()) stack.push_back(far);
-            if (near.entry <= limit()) stack.push_back(near);
+            if (stack.empty()) return;
+            step = stack.back();
+            stack.pop_back();
         }
     }
 
@@ -144,16 +149,12 @@ struct ClosestRay {
 
     // Where the ray enters the node's box, or infinity when it misses it.
     float entry(const btDbvtNode* node, const glm::vec3& inverse) const {
-        const btVector3& low = node->volume.Mins();
-        const btVector3& high = node->volume.Maxs();
-        float enter = 0.0f;
-        float leave = maxDistance;
-        for (int axis = 0; axis < 3; ++axis) {
-            const float a = (low[axis] - origin[axis]) * inverse[axis];
-            const float b = (high[axis] - origin[axis]) * inverse[axis];
-            enter = std::max(enter, std::min(a, b));
-            leave = std::min(leave, std::max(a, b));
-        }
+        const glm::vec3 toLow = (toGlm(node->volume.Mins()) - origin) * inverse;
+        const glm::vec3 toHigh = (toGlm(node->volume.Maxs()) - origin) * inverse;
+        const glm::vec3 in = glm::min(toLow, toHigh);
+        const glm::vec3 out = glm::max(toLow, toHigh);
+        const float enter = std::max({0.0f, in.x, in.y, in.z});
+        const float leave = std::min({maxDistance, out.x, out.y, out.z});
         return enter <= leave ? enter : std::numeric_limits<float>::infinity();
     }
 

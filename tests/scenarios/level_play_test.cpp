@@ -16,6 +16,7 @@
 #include "player/DirtySpotController.h"
 #include "player/PlayerController.h"
 #include "support/engine_fixture.h"
+#include "support/started_alone.h"
 
 using platform::GameObject;
 using platform::Input;
@@ -47,7 +48,7 @@ class LevelPlay : public EngineTest {
         ASSERT_TRUE(SceneManager::loadNow(scene, errors)) << testing::PrintToString(errors);
         step(2);
         // A complete level reports no missing references or bad data.
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << scene;
+        EXPECT_EQ(withoutStartedAloneNote(testing::internal::GetCapturedStderr()), "") << scene;
         gm = GameManager::instance.get();
         ASSERT_NE(gm, nullptr);
         player = gm->player.get();

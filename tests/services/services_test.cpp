@@ -183,9 +183,9 @@ TEST_F(ServicesTest, AnInterstitialRequestAnswersThroughCallbackEventExactlyOnce
     EXPECT_EQ(lastLog("QZ: Interstitial"), "QZ: Interstitial loaded");
     manager.ShowInterstitial();
     EXPECT_TRUE(ads->isShowing(AdFormat::Interstitial));
-    stepSeconds(0.9);
+    stepSeconds(1.1);
     EXPECT_EQ(callbacks, 1) << "not before the ad is closed";
-    stepSeconds(0.2);
+    ads->closeAd();
     EXPECT_EQ(callbacks, 2);
     EXPECT_EQ(lastLog("QZ: Interstitial"), "QZ: Interstitial dismissed");
     EXPECT_EQ(adCalls("load", "interstitial"), 2) << "closing reloads";
@@ -230,6 +230,7 @@ TEST_F(ServicesTest, ARewardedAdRaisesCallbackEventOnlyWhenTheRewardIsGranted) {
     EXPECT_EQ(callbacks, 0) << "the countdown has not run yet";
     stepSeconds(0.2);
     EXPECT_EQ(callbacks, 1);
+    ads->closeAd();
     const std::vector<std::string> lines = logLines("QZ: Rewarded");
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "QZ: Rewarded ad received reward");
@@ -319,6 +320,7 @@ TEST_F(ServicesTest, AConsentAnswerIsStoredAndSetsTheAdsUpOnce) {
     stepSeconds(0.6);
     manager.ShowInterstitial();
     stepSeconds(1.1);
+    ads->closeAd();
     EXPECT_EQ(callbacks, 1);
     EXPECT_EQ(logLines("QZ: Interstitial dismissed").size(), 1u);
 }
@@ -411,8 +413,11 @@ TEST_F(ServicesTest, PerBuildSettingsReachTheServicesButNeverTheLogOrTheTrace) {
     world.createObject("Attribution").addComponent<AdjustInitializer>();
     stepSeconds(0.7);
     manager.ShowInterstitial();
+    stepSeconds(1.1);
+    ads->closeAd();
     manager.ShowRewardedAd("keys");
     stepSeconds(6);
+    ads->closeAd();
     for (const auto& secret : secrets)
         unsetenv(secret[0]);
     platform::ServiceSettings::reload();

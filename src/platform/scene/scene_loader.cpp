@@ -44,6 +44,7 @@ struct Build {
     // Kept references left unset because their kept object does not exist; the first one's
     // place is reported.
     std::vector<std::string> absentKept = {};
+    std::string topFile = {};  // the scene (or prefab) being loaded, which may hold the others
 
     Scope& newScope(Scope* outer) {
         scopes.push_back(std::make_unique<Scope>(*this, outer));
@@ -235,7 +236,9 @@ GameObject* Build::buildPrefabInstance(const DataNode& node, Transform* parent, 
 // One line per file: a level started on its own runs without the services, and says so once.
 static void reportAbsentKept(const Build& build) {
     if (build.absentKept.empty()) return;
-    std::string line = build.absentKept.front() + "; the file's ";
+    const std::string& first = build.absentKept.front();
+    std::string line = first.starts_with(build.topFile) ? first : build.topFile + ": " + first;
+    line += "; the file's ";
     line += std::to_string(build.absentKept.size());
     line += build.absentKept.size() == 1 ? " reference to kept objects stays unset"
                                          : " references to kept objects stay unset";
@@ -267,6 +270,7 @@ bool SceneLoader::buildScene(const DataNode& scene) {
     errors_.clear();
     builtRoots_.clear();
     Build build{world_, errors_, {}, {}, {}};
+    build.topFile = scene.file();
     Scope& root = build.newScope(nullptr);
     if (!scene.isObject()) {
         root.error(scene, "a scene must be a JSON object");
@@ -294,6 +298,7 @@ void SceneLoader::activateBuilt() {
 bool SceneLoader::loadTree(const DataNode& object, Transform* parent, GameObject*& root) {
     errors_.clear();
     Build build{world_, errors_, {}, {}, {}};
+    build.topFile = object.file();
     Scope& scope = build.newScope(nullptr);
     root = build.buildObject(object, parent, scope);
     if (!finish(build, world_) || !root) {

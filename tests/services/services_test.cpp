@@ -19,6 +19,7 @@
 #include "platform/services/remote_config_file.h"
 #include "platform/services/service_settings.h"
 #include "platform/services/social_analytics_sandbox.h"
+#include "platform/ui/ui_input.h"
 #include "services/AdjustInitializer.h"
 #include "services/AdsManager.h"
 #include "services/FBManager.h"
@@ -323,6 +324,44 @@ TEST_F(ServicesTest, AConsentAnswerIsStoredAndSetsTheAdsUpOnce) {
     ads->closeAd();
     EXPECT_EQ(callbacks, 1);
     EXPECT_EQ(logLines("QZ: Interstitial dismissed").size(), 1u);
+}
+
+TEST_F(ServicesTest, TheConsentQuestionIsAskedOnceAndItsAnswerSetsTheAdsUp) {
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        world.clearAll();
+        platform::Prefs::deleteAll();
+        platform::Trace::open((dir / "trace.jsonl").string());
+        useAds({.consentDialogState = ConsentDialogState::Applies,
+                .initializeSeconds = 0.1,
+                .loadSeconds = 0.5});
+        makeAdsManager();
+        stepSeconds(2.0);
+        EXPECT_EQ(world.findObject("ConsentPanel"), nullptr) << "2 s after the start";
+        stepSeconds(0.2);
+        ASSERT_NE(world.findObject("ConsentPanel"), nullptr);
+        EXPECT_EQ(adCalls("load"), 0) << "no ads before the answer";
+        ASSERT_TRUE(
+            platform::UiInput::tapNamed(accept ? "ConsentAcceptButton" : "ConsentDeclineButton"));
+        EXPECT_EQ(PreferenceManager::HasShownConsent(), 1);
+        EXPECT_EQ(PreferenceManager::ConsentState(), accept ? 1 : 0);
+        EXPECT_EQ(records("ad").back()["call"], "banner_background") << "set up after the answer";
+        ASSERT_EQ(adCalls("set_consent"), 1);
+        stepSeconds(0.6);
+        EXPECT_EQ(adCalls("loaded"), 2);
+        EXPECT_TRUE(ads->isBannerShowing());
+
+        // The next start remembers the answer and asks nothing.
+        world.clearAll();
+        useAds({.consentDialogState = ConsentDialogState::Applies,
+                .initializeSeconds = 0.1,
+                .loadSeconds = 0.5});
+        makeAdsManager();
+        stepSeconds(3);
+        EXPECT_EQ(world.findObject("ConsentPanel"), nullptr);
+        EXPECT_EQ(adCalls("consent_dialog"), 1);
+        EXPECT_EQ(records("ad").back()["call"], "banner_show");
+    }
 }
 
 TEST_F(ServicesTest, AnalyticsEventsCarryTheirNamesAndParametersAndLogTheirLines) {

@@ -153,15 +153,19 @@ void SandboxAdMediation::setBannerBackgroundColor(const std::string&, glm::vec4 
     std::snprintf(text, sizeof text, "%g,%g,%g,%g", colour.r, colour.g, colour.b, colour.a);
     traceAd("banner_background", {{"colour", std::string(text)}});
     bannerColour_ = colour;
-    if (GameObject* strip = bannerScreen_.find("AdBanner"))
-        if (Image* image = strip->getComponent<Image>()) image->colour = colour;
+    paintBanner();
 }
 
-void SandboxAdMediation::showBanner(const std::string& adUnitId) {
+void SandboxAdMediation::paintBanner() {
+    if (GameObject* strip = bannerScreen_.find("AdBanner"))
+        if (Image* image = strip->getComponent<Image>()) image->colour = bannerColour_;
+}
+
+void SandboxAdMediation::showBanner(const std::string&) {
     traceAd("banner_show");
     bannerShowing_ = true;
     if (bannerScreen_.isOpen()) return;
-    if (bannerScreen_.open(kBannerScreen, false)) setBannerBackgroundColor(adUnitId, bannerColour_);
+    if (bannerScreen_.open(kBannerScreen, false)) paintBanner();
 }
 
 void SandboxAdMediation::showConsentDialog(std::function<void(bool)> answered) {

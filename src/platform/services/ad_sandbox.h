@@ -105,6 +105,7 @@ class SandboxAdMediation : public AdMediationBackend {
     void finishShow(Slot& slot);
     void openAdScreen(Slot& slot, int generation);
     void countDown(Slot& slot, int generation, double endsAt);
+    void paintBanner();
     void later(double seconds, std::function<void()> work);
 
     Options options_;

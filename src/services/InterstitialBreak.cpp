@@ -23,10 +23,15 @@ void InterstitialBreak::Show() {
     }
     waitingOn = ads;
     ads->CallbackEvent.listeners().add(this, &InterstitialBreak::OnAdEnded);
-    if (platform::AdMediation::backend().isInterstitialReady(ads->InterstitialAdUnitId))
-        InterstitialPacing::AdShown();
+    // Only an ad that really came up starts the wait until the next one.
+    platform::AdMediation::backend().interstitial.displayed.add(this,
+                                                                &InterstitialBreak::OnAdDisplayed);
     // Answers through CallbackEvent, at once when no ad is ready.
     ads->ShowInterstitial();
+}
+
+void InterstitialBreak::OnAdDisplayed(const std::string&) {
+    InterstitialPacing::AdShown();
 }
 
 void InterstitialBreak::OnAdEnded() {
@@ -39,6 +44,8 @@ void InterstitialBreak::onDestroy() {
 }
 
 void InterstitialBreak::stopWaiting() {
+    platform::AdMediation::backend().interstitial.displayed.remove(
+        this, &InterstitialBreak::OnAdDisplayed);
     if (::AdsManager* ads = waitingOn.get())
         ads->CallbackEvent.listeners().remove(this, &InterstitialBreak::OnAdEnded);
     waitingOn = nullptr;

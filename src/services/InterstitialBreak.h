@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/object/component.h"
 #include "platform/object/ref.h"
 #include "platform/object/scene_event.h"
@@ -21,6 +23,7 @@ class InterstitialBreak : public platform::Component {
     static void Reflect(platform::TypeBuilder<InterstitialBreak>& type);
 
   private:
+    void OnAdDisplayed(const std::string& adUnitId);
     void OnAdEnded();
     void stopWaiting();
 

@@ -1,5 +1,6 @@
 #include "services/RewardedAdButton.h"
 
+#include "platform/services/ad_mediation.h"
 #include "services/AdsManager.h"
 
 REGISTER_COMPONENT(RewardedAdButton);
@@ -14,11 +15,14 @@ void RewardedAdButton::Reflect(platform::TypeBuilder<RewardedAdButton>& type) {
 void RewardedAdButton::Show() {
     ::AdsManager* ads = adsManager.get();
     if (!ads) return;
-    // CallbackEvent comes for a rewarded ad only with its reward; an ad closed early leaves the
-    // listener in place for the next try, so it is added once.
-    if (!waitingOn) {
+    // CallbackEvent is shared with the interstitial: it means this reward only while the
+    // rewarded ad asked for here is up. With none ready the ads manager just says so.
+    platform::AdMediationBackend& sdk = platform::AdMediation::backend();
+    if (!waitingOn && sdk.isRewardedAdReady(ads->RewardedAdUnitId)) {
         waitingOn = ads;
         ads->CallbackEvent.listeners().add(this, &RewardedAdButton::OnRewardGranted);
+        sdk.rewarded.hidden.add(this, &RewardedAdButton::OnAdGone);
+        sdk.rewarded.displayFailed.add(this, &RewardedAdButton::OnAdFailed);
     }
     ads->ShowRewardedAd(placement);
 }
@@ -28,11 +32,22 @@ void RewardedAdButton::OnRewardGranted() {
     onReward.Invoke();
 }
 
+void RewardedAdButton::OnAdGone(const std::string&) {
+    stopWaiting();
+}
+
+void RewardedAdButton::OnAdFailed(const std::string&, int) {
+    stopWaiting();
+}
+
 void RewardedAdButton::onDestroy() {
     stopWaiting();
 }
 
 void RewardedAdButton::stopWaiting() {
+    platform::AdMediationBackend& sdk = platform::AdMediation::backend();
+    sdk.rewarded.hidden.remove(this, &RewardedAdButton::OnAdGone);
+    sdk.rewarded.displayFailed.remove(this, &RewardedAdButton::OnAdFailed);
     if (::AdsManager* ads = waitingOn.get())
         ads->CallbackEvent.listeners().remove(this, &RewardedAdButton::OnRewardGranted);
     waitingOn = nullptr;

@@ -24,6 +24,8 @@ class RewardedAdButton : public platform::Component {
 
   private:
     void OnRewardGranted();
+    void OnAdGone(const std::string& adUnitId);
+    void OnAdFailed(const std::string& adUnitId, int errorCode);
     void stopWaiting();
 
     platform::Ref<::AdsManager> waitingOn;

@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "bot/LevelBot.h"
 #include "core/GameManager.h"
 #include "hud/GameOverScreen_ChestLevel.h"
 #include "hud/UIManager.h"
 #include "platform/app/input.h"
 #include "platform/app/trace.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/recording_audio.h"
 #include "platform/loop/time.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/scene_manager.h"
@@ -91,19 +94,55 @@ class AdsFlow : public EngineTest {
     }
     void stepSeconds(float seconds) { step(static_cast<int>(seconds / kFrame + 0.5f)); }
 
-    // Plays level 1 to a win (one step, then standing still on spots made underfoot) and waits
-    // for the end screen's buttons.
-    void winLevel1() {
-        ASSERT_EQ(SceneManager::activeSceneBuildIndex(), 1);
-        stepSeconds(0.5f);
-        Input::joystickAxes({0, 1});
-        step();
+    // Plays the level to a win as the level bot does (the tutorial's hints included), then waits
+    // for the end screen's buttons to slide in.
+    void winLevel() {
+        LevelBot bot(LevelBot::Mode::Win);
+        ASSERT_GE(stepUntil(
+                      [&] {
+                          if (GameManager::instance && GameManager::instance->isGameOver)
+                              return true;
+                          bot.beforeFrame();
+                          return false;
+                      },
+                      60),
+                  0);
         Input::joystickAxes({0, 0});
-        ASSERT_GE(
-            stepUntil([] { return GameManager::instance && GameManager::instance->isGameOver; },
-                      40),
-            0);
         stepSeconds(5);
+    }
+    // From the launch scene into the bonus scene with three keys, three toilets walked into, up
+    // to its end screen with the "3 MORE KEYS" offer.
+    GameObject* openBonusEndScreen() {
+        GameManager::keysCollected(3);
+        std::vector<std::string> errors;
+        EXPECT_TRUE(SceneManager::loadNow("Keys+Chest_Scene", errors))
+            << testing::PrintToString(errors);
+        if (stepUntil(
+                [] { return GameManager::instance && GameManager::instance->Toilets.size() == 4; },
+                2) < 0)
+            return nullptr;
+        GameManager& gm = *GameManager::instance;
+        for (int opened = 1; opened <= 3; ++opened) {
+            const int frames = stepUntil(
+                [&] {
+                    for (const auto& toilet : gm.Toilets) {
+                        if (toilet->isOpened) continue;
+                        glm::vec3 to =
+                            toilet->transform().position() - gm.player->transform().position();
+                        to.y = 0;
+                        const glm::vec3 dir = glm::length(to) > 0 ? glm::normalize(to) : to;
+                        Input::joystickAxes({dir.x, dir.z});
+                        break;
+                    }
+                    return gm.TotalToiletsOpened == opened;
+                },
+                5);
+            Input::joystickAxes({0, 0});
+            if (frames < 0) return nullptr;
+            stepSeconds(2.5f);
+        }
+        GameObject& screen = gm.uiManager->gameOverScreen_ChestLEvel->gameObject();
+        return screen.activeSelf() ? &screen : nullptr;
     }
     // Taps a button of the end screen; a load it asks for happens at the frame's end.
     void tap(const std::string& name) {
@@ -134,6 +173,12 @@ class AdsFlow : public EngineTest {
         }
         return lines;
     }
+    std::vector<std::string> adTrace(const std::string& format) const {
+        std::vector<std::string> calls;
+        for (const json& record : records("ad"))
+            if (record.value("format", "") == format) calls.push_back(record["call"]);
+        return calls;
+    }
     std::vector<std::string> analytics() const {
         std::vector<std::string> events;
         for (const json& record : records("analytics"))
@@ -147,18 +192,24 @@ class AdsFlow : public EngineTest {
 };
 
 TEST_F(AdsFlow, TheSecondLevelEndShowsATestInterstitialAndTheNextLevelWaitsForItsClose) {
+    platform::Audio::useBackend(nullptr);
+    const auto& audio = static_cast<const platform::RecordingAudio&>(platform::Audio::backend());
     launch();
-    winLevel1();
+    winLevel();
     tap("ReplayButton");
     EXPECT_EQ(adCalls("show", "interstitial"), 0) << "not at the first level end";
     ASSERT_EQ(SceneManager::activeSceneBuildIndex(), 1);
     EXPECT_FALSE(GameManager::instance->isGameOver) << "replayed at once";
 
-    winLevel1();
+    winLevel();
     tap("NextLevelButton");
     EXPECT_EQ(adCalls("displayed", "interstitial"), 1);
     ASSERT_NE(world.findObject("TestAd(Clone)"), nullptr);
     EXPECT_EQ(Time::timeScale(), 0);
+    EXPECT_TRUE(audio.paused());
+    // Taps on the end screen's buttons under the ad reach only the ad (its LEARN MORE there).
+    tap("NextLevelButton");
+    tap("ReplayButton");
     stepSeconds(2);
     EXPECT_EQ(SceneManager::activeSceneBuildIndex(), 1) << "the level stays put under the ad";
     EXPECT_FALSE(UiInput::tapNamed("AdCloseButton")) << "not closable before its countdown";
@@ -166,24 +217,36 @@ TEST_F(AdsFlow, TheSecondLevelEndShowsATestInterstitialAndTheNextLevelWaitsForIt
     tap("AdCloseButton");
     EXPECT_EQ(SceneManager::activeSceneBuildIndex(), 2);
     EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_FALSE(audio.paused());
+    step();
     EXPECT_EQ(world.findObject("TestAd(Clone)"), nullptr);
-    EXPECT_EQ(logLines("QZ: Interstitial dismissed").size(), 1u);
+    EXPECT_EQ(logLines("QZ: Interstitial"),
+              (std::vector<std::string>{"QZ: Interstitial loaded", "QZ: Interstitial dismissed"}));
     EXPECT_EQ(analytics(),
               (std::vector<std::string>{"Level Achieved 1", "Level Replay 1", "Level Achieved 1"}));
-    EXPECT_EQ(adCalls("hidden", "interstitial"), 1);
+    EXPECT_EQ(adTrace("interstitial"),
+              (std::vector<std::string>{"load", "loaded", "show", "displayed", "clicked", "clicked",
+                                        "close_shown", "hidden", "load"}));
 }
 
 TEST_F(AdsFlow, WithoutFillOrWhenTheAdCannotShowTheGameMovesOnAtOnce) {
     const struct {
         const char* fill;
-        const char* logLine;
+        std::vector<std::string> logLines;  // of the interstitial, up to the next level
+        std::vector<std::string> trace;     // the first of them
     } cases[] = {
-        {"no_fill", "QZ: Interstitial failed to load with error code: 204"},
-        {"display_failure", "QZ: Interstitial failed to display with error code: -23"},
+        {"no_fill",
+         {"QZ: Interstitial failed to load with error code: 204",
+          "QZ: Interstitial failed to load with error code: 204"},
+         {"load", "load_failed", "load", "load_failed"}},
+        {"display_failure",
+         {"QZ: Interstitial loaded", "QZ: Interstitial failed to display with error code: -23"},
+         {"load", "loaded", "show", "display_failed", "load"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fill);
         world.clearAll();
+        platform::Trace::open((dir / "trace.jsonl").string());
         InterstitialPacing::ResetSession();
         setting("SNEAKY_STINK_AD_SANDBOX_INTERSTITIAL", c.fill);
         setting("SNEAKY_STINK_INTERSTITIAL_FIRST_LEVEL_END", "1");
@@ -193,56 +256,32 @@ TEST_F(AdsFlow, WithoutFillOrWhenTheAdCannotShowTheGameMovesOnAtOnce) {
         ASSERT_NE(services, nullptr);
         services->getComponent<AdsManager>()->CallbackEvent.listeners().add(&callbacks,
                                                                             [&] { ++callbacks; });
-        winLevel1();
-        if (std::string(c.fill) == "no_fill") {
-            EXPECT_GE(logLines(c.logLine).size(), 2u) << "a load that fails retries";
-        }
+        winLevel();
         tap("NextLevelButton");
         EXPECT_EQ(SceneManager::activeSceneBuildIndex(), 2);
         EXPECT_EQ(callbacks, 1);
         EXPECT_EQ(world.findObject("TestAd(Clone)"), nullptr);
         EXPECT_EQ(Time::timeScale(), 1);
-        if (std::string(c.fill) == "display_failure") EXPECT_EQ(logLines(c.logLine).size(), 1u);
+        std::vector<std::string> lines = logLines("QZ: Interstitial");
+        ASSERT_GE(lines.size(), c.logLines.size());
+        lines.resize(c.logLines.size());
+        EXPECT_EQ(lines, c.logLines);
+        std::vector<std::string> trace = adTrace("interstitial");
+        ASSERT_GE(trace.size(), c.trace.size());
+        trace.resize(c.trace.size());
+        EXPECT_EQ(trace, c.trace);
         EXPECT_EQ(adCalls("displayed", "interstitial"), 0);
+        EXPECT_EQ(analytics(), std::vector<std::string>{"Level Achieved 1"});
     }
 }
 
 TEST_F(AdsFlow, TheBonusKeysComeWithARewardedAdWatchedToTheEndAndNotWithOneClosedEarly) {
     launch();
-    GameManager::keysCollected(3);
-    winLevel1();
-    tap("NextLevelButton");
-    ASSERT_EQ(SceneManager::activeSceneName(), "Keys+Chest_Scene");
-    EXPECT_EQ(adCalls("show", "interstitial"), 0);
-    ASSERT_GE(
-        stepUntil(
-            [] { return GameManager::instance && GameManager::instance->Toilets.size() == 4; }, 2),
-        0);
+    GameObject* screen = openBonusEndScreen();
+    ASSERT_NE(screen, nullptr);
     GameManager& gm = *GameManager::instance;
-    // Three toilets open (each walked into), which brings up the bonus end screen.
-    for (int opened = 1; opened <= 3; ++opened) {
-        ASSERT_GE(stepUntil(
-                      [&] {
-                          for (const auto& toilet : gm.Toilets) {
-                              if (toilet->isOpened) continue;
-                              glm::vec3 to = toilet->transform().position() -
-                                             gm.player->transform().position();
-                              to.y = 0;
-                              const glm::vec3 dir = glm::length(to) > 0 ? glm::normalize(to) : to;
-                              Input::joystickAxes({dir.x, dir.z});
-                              break;
-                          }
-                          return gm.TotalToiletsOpened == opened;
-                      },
-                      5),
-                  0)
-            << "toilet " << opened;
-        Input::joystickAxes({0, 0});
-        stepSeconds(2.5f);
-    }
-    GameObject& screen = gm.uiManager->gameOverScreen_ChestLEvel->gameObject();
-    ASSERT_TRUE(screen.activeSelf());
     ASSERT_EQ(GameManager::keysCollected(), 0);
+    AdsManager& ads = *world.findObject("ReferenceLinker")->getComponent<AdsManager>();
 
     // Closed before the countdown ends: no keys, the offer stays.
     tap("RV_Button");
@@ -251,8 +290,11 @@ TEST_F(AdsFlow, TheBonusKeysComeWithARewardedAdWatchedToTheEndAndNotWithOneClose
     tap("AdCloseButton");
     stepSeconds(5);
     EXPECT_EQ(GameManager::keysCollected(), 0);
-    EXPECT_TRUE(screen.activeSelf());
+    EXPECT_TRUE(screen->activeSelf());
     EXPECT_TRUE(logLines("QZ: Rewarded ad received reward").empty());
+    // The event is shared with the interstitial: its next raise is not this offer's reward.
+    ads.CallbackEvent.Invoke();
+    EXPECT_EQ(GameManager::keysCollected(), 0);
 
     // Watched to the end: three keys, and play resumes once the ad is closed.
     tap("RV_Button");
@@ -262,29 +304,60 @@ TEST_F(AdsFlow, TheBonusKeysComeWithARewardedAdWatchedToTheEndAndNotWithOneClose
     EXPECT_EQ(GameManager::keysCollected(), 3);
     EXPECT_EQ(Time::timeScale(), 0) << "the ad is still up";
     tap("AdCloseButton");
-    EXPECT_FALSE(screen.activeSelf());
+    EXPECT_FALSE(screen->activeSelf());
     EXPECT_FALSE(gm.isGameOver);
     EXPECT_EQ(Time::timeScale(), 1);
-    EXPECT_EQ(logLines("QZ: Rewarded ad dismissed").size(), 2u);
-    EXPECT_EQ(adCalls("reward", "rewarded"), 1);
-    EXPECT_EQ(analytics(), std::vector<std::string>{"Level Achieved 1"});
+    EXPECT_EQ(
+        logLines("QZ: Rewarded"),
+        (std::vector<std::string>{"QZ: Rewarded ad loaded", "QZ: Rewarded ad displayed",
+                                  "QZ: Rewarded ad dismissed", "QZ: Rewarded ad loaded",
+                                  "QZ: Rewarded ad displayed", "QZ: Rewarded ad received reward",
+                                  "QZ: Rewarded ad dismissed"}));
+    EXPECT_EQ(adTrace("rewarded"), (std::vector<std::string>{
+                                       "load", "loaded", "show", "displayed", "hidden", "load",
+                                       "loaded", "show", "displayed", "reward", "hidden", "load"}));
+    EXPECT_EQ(adCalls("show", "interstitial"), 0) << "no other control shows ads";
+}
+
+TEST_F(AdsFlow, NoRewardedAdOrOneThatCannotShowGivesNoKeys) {
+    const struct {
+        const char* fill;
+        const char* logLine;
+    } cases[] = {
+        {"no_fill", "QZ: No Ads Available"},
+        {"display_failure", "QZ: Rewarded ad failed to display with error code: -23"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fill);
+        world.clearAll();
+        platform::Trace::open((dir / "trace.jsonl").string());
+        setting("SNEAKY_STINK_AD_SANDBOX_REWARDED", c.fill);
+        launch();
+        GameObject* screen = openBonusEndScreen();
+        ASSERT_NE(screen, nullptr);
+        tap("RV_Button");
+        stepSeconds(6);
+        EXPECT_EQ(logLines(c.logLine).size(), 1u);
+        EXPECT_EQ(adCalls("displayed", "rewarded"), 0);
+        EXPECT_EQ(GameManager::keysCollected(), 0);
+        EXPECT_TRUE(screen->activeSelf()) << "the offer stays";
+        EXPECT_EQ(Time::timeScale(), 1) << "nothing blocks";
+    }
 }
 
 TEST_F(AdsFlow, ALevelStartedOnItsOwnPlaysWithoutAdsAndSaysSoOnce) {
-    testing::internal::CaptureStderr();
     std::vector<std::string> errors;
     ASSERT_TRUE(SceneManager::loadNow("1", errors)) << testing::PrintToString(errors);
-    winLevel1();
+    winLevel();
     tap("NextLevelButton");
     EXPECT_EQ(SceneManager::activeSceneBuildIndex(), 2);
-    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(adCalls("show", "interstitial"), 0);
     // One line for level 1, one for level 2.
     std::vector<std::string> notes;
     for (const json& record : records("log"))
         if (record["text"].get<std::string>().find("is kept across loads") != std::string::npos)
             notes.push_back(record["text"]);
-    ASSERT_EQ(notes.size(), 2u) << log;
+    ASSERT_EQ(notes.size(), 2u);
     EXPECT_NE(notes[0].find("Level1.json"), std::string::npos) << notes[0];
     EXPECT_NE(notes[0].find("GameOverScreen.json"), std::string::npos) << notes[0];
 }

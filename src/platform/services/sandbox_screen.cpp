@@ -8,6 +8,7 @@
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_input.h"
 
 namespace platform {
 
@@ -25,6 +26,7 @@ bool SandboxScreen::open(const std::string& prefab, bool modal) {
     root_ = root;
     modal_ = modal;
     if (modal_) {
+        UiInput::captureFor(root);
         timeScaleBefore_ = Time::timeScale();
         Time::timeScale(0);
         Audio::backend().pauseAll(true);
@@ -33,6 +35,12 @@ bool SandboxScreen::open(const std::string& prefab, bool modal) {
 }
 
 void SandboxScreen::close() {
+    // At process exit the world, the clock and the audio have gone before the sandbox.
+    if (!World::exists()) {
+        root_ = nullptr;
+        modal_ = false;
+        return;
+    }
     if (GameObject* root = root_.get()) {
         // Out of reach of pointers at once; gone at the end of the frame.
         root->setActive(false);
@@ -41,6 +49,7 @@ void SandboxScreen::close() {
     root_ = nullptr;
     if (!modal_) return;
     modal_ = false;
+    UiInput::captureFor(nullptr);
     Time::timeScale(timeScaleBefore_);
     Audio::backend().pauseAll(false);
 }

@@ -23,6 +23,8 @@
 #include "services/AdjustInitializer.h"
 #include "services/AdsManager.h"
 #include "services/FBManager.h"
+#include "services/InterstitialBreak.h"
+#include "services/InterstitialPacing.h"
 #include "support/engine_fixture.h"
 #include "support/test_folder.h"
 
@@ -362,6 +364,72 @@ TEST_F(ServicesTest, TheConsentQuestionIsAskedOnceAndItsAnswerSetsTheAdsUp) {
         EXPECT_EQ(adCalls("consent_dialog"), 1);
         EXPECT_EQ(records("ad").back()["call"], "banner_show");
     }
+}
+
+// A level end's break: whether the control's own action waits for a test interstitial, at each
+// level end of one session, with the real seconds since the session's last break.
+TEST_F(ServicesTest, InterstitialBreaksComeFromTheSecondLevelEndAndAtLeastAMinuteApart) {
+    struct LevelEnd {
+        double secondsBefore;  // real seconds since the last level end
+        bool showsAd;
+    };
+    const struct {
+        const char* name;
+        const char* firstLevelEnd;  // settings; empty for the defaults
+        const char* minSeconds;
+        std::vector<LevelEnd> ends;
+    } cases[] = {
+        {"defaults", "", "", {{0, false}, {10, true}, {30, false}, {29, false}, {2, true}}},
+        {"from the first, 20 s apart", "1", "20", {{0, true}, {19, false}, {2, true}}},
+        {"every third level end on", "3", "0", {{0, false}, {1, false}, {1, true}, {1, true}}},
+    };
+    useAds({.initializeSeconds = 0.1, .loadSeconds = 0.5});
+    AdsManager& manager = makeAdsManager();
+    platform::GameObject& next = world.createObject("NextLevelButton");
+    InterstitialBreak& pause = *next.addComponent<InterstitialBreak>();
+    pause.adsManager = &manager;
+    int movedOn = 0;
+    pause.afterAd.listeners().add(this, [&] { ++movedOn; });
+    stepSeconds(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setenv("SNEAKY_STINK_INTERSTITIAL_FIRST_LEVEL_END", c.firstLevelEnd, 1);
+        setenv("SNEAKY_STINK_INTERSTITIAL_MIN_SECONDS", c.minSeconds, 1);
+        platform::ServiceSettings::reload();
+        InterstitialPacing::ResetSession();
+        for (std::size_t i = 0; i < c.ends.size(); ++i) {
+            SCOPED_TRACE(i + 1);
+            stepSeconds(c.ends[i].secondsBefore);
+            ASSERT_FALSE(ads->isShowing(AdFormat::Interstitial));
+            const int before = movedOn;
+            pause.Show();
+            EXPECT_EQ(ads->isShowing(AdFormat::Interstitial), c.ends[i].showsAd);
+            EXPECT_EQ(movedOn - before, c.ends[i].showsAd ? 0 : 1) << "at once without an ad";
+            if (!c.ends[i].showsAd) continue;
+            pause.Show();  // a second tap under the ad
+            ads->closeAd();
+            EXPECT_EQ(movedOn - before, 1) << "once, when the ad closes";
+            stepSeconds(0.6);  // the next one loads
+        }
+    }
+    // An ad that fails to display is a break without an ad: the next level end may show one.
+    unsetenv("SNEAKY_STINK_INTERSTITIAL_FIRST_LEVEL_END");
+    unsetenv("SNEAKY_STINK_INTERSTITIAL_MIN_SECONDS");
+    platform::ServiceSettings::reload();
+    InterstitialPacing::ResetSession();
+    pause.Show();
+    ads->failDisplays(AdFormat::Interstitial, SandboxAdMediation::kDisplayFailureCode);
+    int before = movedOn;
+    pause.Show();
+    EXPECT_EQ(movedOn - before, 1);
+    ads->failDisplays(AdFormat::Interstitial, std::nullopt);
+    stepSeconds(0.6);
+    before = movedOn;
+    pause.Show();
+    EXPECT_TRUE(ads->isShowing(AdFormat::Interstitial));
+    ads->closeAd();
+    EXPECT_EQ(movedOn - before, 1);
+    InterstitialPacing::ResetSession();
 }
 
 TEST_F(ServicesTest, AnalyticsEventsCarryTheirNamesAndParametersAndLogTheirLines) {

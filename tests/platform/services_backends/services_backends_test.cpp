@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/input.h"
 #include "platform/app/trace.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/recording_audio.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/joystick.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_input.h"
@@ -220,6 +222,52 @@ TEST_F(BackendTest, TestAdsShowOverTheGameStopItAndCloseOnlyWhenThePlayerSaysSo)
     EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
                             [](const json& r) { return r["call"] == "reward"; }),
               1);
+}
+
+// A finger on the stick and one on a button when the ad comes up, and the keyboard's axes.
+TEST_F(BackendTest, WhileATestAdIsUpTheGameHearsNoFingerNorKey) {
+    using platform::UiInput;
+    SandboxAdMediation ads({.loadSeconds = 0.5, .interstitialSeconds = 1.0});
+    platform::GameObject& hud = world.createObject("Hud");
+    hud.addComponent<platform::Canvas>();
+    auto place = [&](const char* name, glm::vec2 at) -> platform::GameObject& {
+        platform::GameObject& object = world.createObject(name);
+        object.transform().setParent(&hud.transform(), false);
+        auto* rect = object.addComponent<platform::RectTransform>();
+        rect->sizeDelta({300, 300});
+        rect->anchoredPosition(at);
+        return object;
+    };
+    platform::GameObject& play = place("PlayButton", {300, 0});
+    play.addComponent<platform::Image>();
+    int playTaps = 0;
+    play.addComponent<platform::Button>()->onClick.listeners().add(&playTaps, [&] { ++playTaps; });
+    platform::GameObject& stickObject = place("Stick", {-300, 0});
+    const platform::Joystick& stick = *stickObject.addComponent<platform::Joystick>();
+    step();
+    const glm::vec2 playAt = play.getComponent<platform::RectTransform>()->screenCentre();
+    const glm::vec2 stickAt = stickObject.getComponent<platform::RectTransform>()->screenCentre();
+    UiInput::pointerDown(playAt, 1);
+    UiInput::pointerDown(stickAt, 2);
+    UiInput::pointerMove(stickAt + glm::vec2(200, 0), 2);
+    ASSERT_GT(stick.Horizontal(), 0.5f);
+
+    ads.loadInterstitial("i");
+    stepSeconds(0.6);
+    ads.showInterstitial("i");
+    EXPECT_EQ(stick.axes(), glm::vec2(0)) << "the held stick lets go";
+    platform::Input::joystickAxes({0, 1});
+    EXPECT_EQ(stick.axes(), glm::vec2(0)) << "and the keys do not move it";
+    UiInput::pointerUp(playAt, 1);
+    EXPECT_EQ(playTaps, 0) << "a finger held on a button clicks nothing";
+    stepSeconds(1.1);
+    ASSERT_TRUE(UiInput::tapNamed("AdCloseButton"));
+    EXPECT_EQ(stick.axes(), glm::vec2(0, 1)) << "the keys come back, the old finger does not";
+    UiInput::pointerUp(stickAt, 2);
+    platform::Input::joystickAxes({0, 0});
+    step();
+    ASSERT_TRUE(UiInput::tapNamed("PlayButton"));
+    EXPECT_EQ(playTaps, 1);
 }
 
 TEST_F(BackendTest, TheBannerTakesTheBottomStripAndTheConsentQuestionAnswersOnce) {

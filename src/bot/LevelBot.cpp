@@ -46,10 +46,11 @@ glm::vec3 flat(glm::vec3 v) {
 }
 
 // Buttons a player presses to get on: the tutorial's hints, NEXT on the end screens (itself or
-// through the interstitial break before it) and the close button of a test ad once it shows.
-// Replay and the rewarded-ad button are left alone.
+// through the interstitial break before it), the close button of a test ad once it shows and
+// YES to the ads' consent question. Replay and the rewarded-ad button are left alone.
 bool movesPlayOn(const platform::Button& button) {
-    if (button.gameObject().name == "AdCloseButton") return true;
+    const std::string& name = button.gameObject().name;
+    if (name == "AdCloseButton" || name == "ConsentAcceptButton") return true;
     for (const auto& binding : button.onClick.bindings()) {
         if (binding.component == "TutorialManager" || binding.method == "OnNextLevel") return true;
         if (binding.component != "InterstitialBreak") continue;

@@ -179,6 +179,8 @@ class AdsFlow : public EngineTest {
             if (record.value("format", "") == format) calls.push_back(record["call"]);
         return calls;
     }
+    // Every line of the ads manager.
+    std::vector<std::string> adLogLines() const { return logLines("QZ: "); }
     std::vector<std::string> analytics() const {
         std::vector<std::string> events;
         for (const json& record : records("analytics"))
@@ -283,9 +285,10 @@ TEST_F(AdsFlow, TheBonusKeysComeWithARewardedAdWatchedToTheEndAndNotWithOneClose
     ASSERT_EQ(GameManager::keysCollected(), 0);
     AdsManager& ads = *world.findObject("ReferenceLinker")->getComponent<AdsManager>();
 
-    // Closed before the countdown ends: no keys, the offer stays.
+    // Looked at, then closed before the countdown ends: no keys, the offer stays.
     tap("RV_Button");
     EXPECT_EQ(adCalls("displayed", "rewarded"), 1);
+    tap("AdLearnMore");
     stepSeconds(2);
     tap("AdCloseButton");
     stepSeconds(5);
@@ -310,22 +313,25 @@ TEST_F(AdsFlow, TheBonusKeysComeWithARewardedAdWatchedToTheEndAndNotWithOneClose
     EXPECT_EQ(
         logLines("QZ: Rewarded"),
         (std::vector<std::string>{"QZ: Rewarded ad loaded", "QZ: Rewarded ad displayed",
-                                  "QZ: Rewarded ad dismissed", "QZ: Rewarded ad loaded",
-                                  "QZ: Rewarded ad displayed", "QZ: Rewarded ad received reward",
-                                  "QZ: Rewarded ad dismissed"}));
-    EXPECT_EQ(adTrace("rewarded"), (std::vector<std::string>{
-                                       "load", "loaded", "show", "displayed", "hidden", "load",
-                                       "loaded", "show", "displayed", "reward", "hidden", "load"}));
+                                  "QZ: Rewarded ad clicked", "QZ: Rewarded ad dismissed",
+                                  "QZ: Rewarded ad loaded", "QZ: Rewarded ad displayed",
+                                  "QZ: Rewarded ad received reward", "QZ: Rewarded ad dismissed"}));
+    EXPECT_EQ(adTrace("rewarded"),
+              (std::vector<std::string>{"load", "loaded", "show", "displayed", "clicked", "hidden",
+                                        "load", "loaded", "show", "displayed", "reward", "hidden",
+                                        "load"}));
     EXPECT_EQ(adCalls("show", "interstitial"), 0) << "no other control shows ads";
 }
 
 TEST_F(AdsFlow, NoRewardedAdOrOneThatCannotShowGivesNoKeys) {
     const struct {
         const char* fill;
-        const char* logLine;
+        std::vector<std::string> logLines;  // of the rewarded ad, from the tap on
     } cases[] = {
-        {"no_fill", "QZ: No Ads Available"},
-        {"display_failure", "QZ: Rewarded ad failed to display with error code: -23"},
+        {"no_fill",
+         {"QZ: No Ads Available", "QZ: Rewarded ad failed to load with error code: 204"}},
+        {"display_failure",
+         {"QZ: Rewarded ad failed to display with error code: -23", "QZ: Rewarded ad loaded"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fill);
@@ -335,9 +341,14 @@ TEST_F(AdsFlow, NoRewardedAdOrOneThatCannotShowGivesNoKeys) {
         launch();
         GameObject* screen = openBonusEndScreen();
         ASSERT_NE(screen, nullptr);
+        const std::size_t before = adLogLines().size();
         tap("RV_Button");
         stepSeconds(6);
-        EXPECT_EQ(logLines(c.logLine).size(), 1u);
+        const std::vector<std::string> lines = adLogLines();
+        ASSERT_GE(lines.size(), before + c.logLines.size());
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + before,
+                                           lines.begin() + before + c.logLines.size()),
+                  c.logLines);
         EXPECT_EQ(adCalls("displayed", "rewarded"), 0);
         EXPECT_EQ(GameManager::keysCollected(), 0);
         EXPECT_TRUE(screen->activeSelf()) << "the offer stays";

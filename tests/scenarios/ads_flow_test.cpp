@@ -110,13 +110,13 @@ class AdsFlow : public EngineTest {
         Input::joystickAxes({0, 0});
         stepSeconds(5);
     }
-    // From the launch scene into the bonus scene with three keys, three toilets walked into, up
+    // Level 1 won with three keys held, NEXT into the bonus scene, three toilets walked into, up
     // to its end screen with the "3 MORE KEYS" offer.
     GameObject* openBonusEndScreen() {
         GameManager::keysCollected(3);
-        std::vector<std::string> errors;
-        EXPECT_TRUE(SceneManager::loadNow("Keys+Chest_Scene", errors))
-            << testing::PrintToString(errors);
+        winLevel();
+        tap("NextLevelButton");
+        if (SceneManager::activeSceneName() != "Keys+Chest_Scene") return nullptr;
         if (stepUntil(
                 [] { return GameManager::instance && GameManager::instance->Toilets.size() == 4; },
                 2) < 0)
@@ -320,7 +320,8 @@ TEST_F(AdsFlow, TheBonusKeysComeWithARewardedAdWatchedToTheEndAndNotWithOneClose
               (std::vector<std::string>{"load", "loaded", "show", "displayed", "clicked", "hidden",
                                         "load", "loaded", "show", "displayed", "reward", "hidden",
                                         "load"}));
-    EXPECT_EQ(adCalls("show", "interstitial"), 0) << "no other control shows ads";
+    EXPECT_EQ(adCalls("show", "interstitial"), 0) << "not at the first level end";
+    EXPECT_EQ(analytics(), std::vector<std::string>{"Level Achieved 1"});
 }
 
 TEST_F(AdsFlow, NoRewardedAdOrOneThatCannotShowGivesNoKeys) {
@@ -337,6 +338,7 @@ TEST_F(AdsFlow, NoRewardedAdOrOneThatCannotShowGivesNoKeys) {
         SCOPED_TRACE(c.fill);
         world.clearAll();
         platform::Trace::open((dir / "trace.jsonl").string());
+        InterstitialPacing::ResetSession();
         setting("SNEAKY_STINK_AD_SANDBOX_REWARDED", c.fill);
         launch();
         GameObject* screen = openBonusEndScreen();

@@ -5,6 +5,7 @@
 #include "platform/app/log.h"
 #include "platform/app/trace.h"
 #include "platform/loop/time.h"
+#include "platform/scene/assets_folder.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/world.h"
 
@@ -13,7 +14,7 @@ namespace platform {
 namespace {
 
 std::string& assetsFolder() {
-    static std::string folder = SNEAKY_ASSETS_DIR;
+    static std::string folder = findAssetsFolder();
     return folder;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "player/level_fixture.h"
 #include "tutorial/TutorialManager.h"
 
@@ -40,13 +42,18 @@ TEST_F(ActionStep, StepFourStartsOnceTheFillPassesATenth) {
         EXPECT_EQ(tutorial.steps[i].stepStarted, i == 4) << i;
 }
 
-TEST_F(ActionStep, ATutorialKnownFromTheStartIsLeftToTheLevelsOwnEvents) {
+// Listed before the player, the tutorial is found at once; the step still starts, and only once.
+TEST_F(ActionStep, ATutorialKnownFromTheStartStartsStepFourOnce) {
     TutorialManager& tutorial = addTutorial();
     PlayerController& player = makePlayer({action(ACTION_TYPE::PUKE, 2)}, 0.1f);
     step();
+    testing::internal::CaptureStderr();
     actFor(40);
+    const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_GT(player.playerActions[0].FillAmount, 0.1f);
-    EXPECT_FALSE(tutorial.steps[4].stepStarted);
+    EXPECT_TRUE(tutorial.steps[4].stepStarted);
+    EXPECT_EQ(log.find("StartTutorialStep 4"), log.rfind("StartTutorialStep 4")) << log;
+    EXPECT_NE(log.find("StartTutorialStep 4"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/LevelData.h"
 #include "core/PreferenceManager.h"
 #include "platform/audio/audio_source.h"
+#include "platform/ui/button.h"
 
 REGISTER_COMPONENT(AudioManager);
 
@@ -32,8 +33,18 @@ void AudioManager::Reflect(platform::TypeBuilder<AudioManager>& type) {
         .field("sfxAudioSource", &AudioManager::sfxAudioSource)
         .field("bgMusicAudioSource", &AudioManager::bgMusicAudioSource)
         .method("PlayBgMusic", &AudioManager::PlayBgMusic)
+        .method("StopBgMusic", &AudioManager::StopBgMusic)
         .method("PlayButtonSfx", &AudioManager::PlayButtonSfx)
         .method("StopSfx", &AudioManager::StopSfx);
+}
+
+// Every button of the level's interface clicks through the buttons source.
+void AudioManager::onEnable() {
+    platform::Button::clicked().add(this, &AudioManager::PlayButtonSfx);
+}
+
+void AudioManager::onDisable() {
+    platform::Button::clicked().remove(this, &AudioManager::PlayButtonSfx);
 }
 
 void AudioManager::onStart() {
@@ -48,6 +59,10 @@ void AudioManager::PlayBgMusic() {
     }
     bgMusicAudioSource->clip = bgMusicClip;
     bgMusicAudioSource->Play();
+}
+
+void AudioManager::StopBgMusic() {
+    if (bgMusicAudioSource) bgMusicAudioSource->Stop();
 }
 
 void AudioManager::PlayButtonSfx() {

@@ -43,9 +43,12 @@ class AudioManager : public platform::Component {
     platform::Ref<platform::AudioSource> sfxAudioSource;
     platform::Ref<platform::AudioSource> bgMusicAudioSource;  // its loop setting is level data
 
+    void onEnable() override;
     void onStart() override;
+    void onDisable() override;
 
     void PlayBgMusic();
+    void StopBgMusic();
     void PlayButtonSfx();
     // Replaces whatever clip the effects source was playing.
     void PlaySfx(const platform::AudioClip& clip);

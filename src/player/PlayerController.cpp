@@ -14,7 +14,7 @@
 #include "platform/math/vector_math.h"
 #include "platform/physics/character_controller.h"
 #include "platform/scene/world.h"
-#include "platform/services/haptics.h"
+#include "core/Vibration.h"
 #include "platform/ui/image.h"
 #include "platform/ui/joystick.h"
 #include "player/AudioManager.h"
@@ -273,7 +273,7 @@ void PlayerController::ActionProgressStep() {
                                    : 1.0f;
         action.FillAmount = std::clamp(progress, 0.0f, 1.0f);
         if (spot.circle) spot.circle->fillAmount(action.FillAmount);
-        platform::Haptics::backend().pulse(platform::HapticStrength::Light);
+        Vibration::Pulse(platform::HapticStrength::Light);
     }
     if (action.FillAmount > 0.1f && !Tutorial) {
         Tutorial = platform::World::current().findComponent<TutorialManager>();
@@ -317,6 +317,6 @@ void PlayerController::onTriggerEnter(platform::Collider& other) {
     key.setActive(false);
     if (hub->FBManager) {
         hub->FBManager->FBCollectKeyEvent();
-        platform::Haptics::backend().pulse(platform::HapticStrength::Medium);
+        Vibration::Pulse(platform::HapticStrength::Medium);
     }
 }

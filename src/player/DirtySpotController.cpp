@@ -4,11 +4,11 @@
 
 #include "core/GameManager.h"
 #include "core/LevelData.h"
+#include "core/Vibration.h"
 #include "hud/UIManager.h"
 #include "platform/graphics/mesh_renderer.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/world.h"
-#include "core/Vibration.h"
 #include "platform/ui/image.h"
 #include "player/PlayerController.h"
 

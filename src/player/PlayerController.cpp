@@ -5,6 +5,7 @@
 
 #include "core/GameManager.h"
 #include "core/LevelData.h"
+#include "core/Vibration.h"
 #include "hud/UIManager.h"
 #include "platform/anim/animator.h"
 #include "platform/app/log.h"
@@ -14,7 +15,6 @@
 #include "platform/math/vector_math.h"
 #include "platform/physics/character_controller.h"
 #include "platform/scene/world.h"
-#include "core/Vibration.h"
 #include "platform/ui/image.h"
 #include "platform/ui/joystick.h"
 #include "player/AudioManager.h"
@@ -273,7 +273,8 @@ void PlayerController::ActionProgressStep() {
                                    : 1.0f;
         action.FillAmount = std::clamp(progress, 0.0f, 1.0f);
         if (spot.circle) spot.circle->fillAmount(action.FillAmount);
-        Vibration::Pulse(platform::HapticStrength::Light);
+        // A frozen game (paused) holds the action still, and its pulse with it.
+        if (Time::deltaTime() > 0) Vibration::Pulse(platform::HapticStrength::Light);
     }
     if (action.FillAmount > 0.1f && !Tutorial) {
         Tutorial = platform::World::current().findComponent<TutorialManager>();

@@ -7,9 +7,11 @@
 #include "core/GameManager.h"
 #include "core/LevelData.h"
 #include "core/PreferenceManager.h"
+#include "core/Vibration.h"
 #include "hud/ActionFillBar.h"
 #include "hud/GameOverScreen.h"
 #include "hud/GameOverScreen_ChestLevel.h"
+#include "motion/UIShake.h"
 #include "platform/graphics/sprite_renderer.h"
 #include "platform/math/number_format.h"
 #include "platform/scene/scene_manager.h"
@@ -17,6 +19,7 @@
 #include "platform/tween/tween.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/horizontal_layout_group.h"
+#include "player/AudioManager.h"
 #include "player/PlayerController.h"
 
 using platform::Ref;
@@ -67,6 +70,9 @@ void UIManager::Reflect(platform::TypeBuilder<UIManager>& type) {
         .field("ActionFillerSpacer", &UIManager::ActionFillerSpacer)
         .field("ActionBarContainer", &UIManager::ActionBarContainer)
         .field("FadePanel", &UIManager::FadePanel)
+        .field("CaughtBanner", &UIManager::CaughtBanner)
+        .field("CoinsAddedText", &UIManager::CoinsAddedText)
+        .field("ActionButtonIcon", &UIManager::ActionButtonIcon)
         .method("UpdateUI", &UIManager::UpdateUI)
         .method("UpdateKeys", &UIManager::UpdateKeys)
         .method("CheckKey", &UIManager::CheckKey)
@@ -80,6 +86,7 @@ void UIManager::Reflect(platform::TypeBuilder<UIManager>& type) {
         .method("StopAction", &UIManager::StopAction)
         .method("CheckForWin", &UIManager::CheckForWin)
         .method("AnimateShamePanel", &UIManager::AnimateShamePanel)
+        .method("ShowCaughtBanner", &UIManager::ShowCaughtBanner)
         .method("AnimateActionDoneCheckMark", &UIManager::AnimateActionDoneCheckMark)
         .method("AnimateNextText", &UIManager::AnimateNextText)
         .method("SetActionReminder", &UIManager::SetActionReminder);
@@ -133,6 +140,10 @@ void UIManager::onStart() {
     Tweens::value(gameObject(), 1, 0, 2, [self](float alpha) {
         if (self && self->FadePanel) self->FadePanel->colour = {0, 0, 0, alpha};
     }).realTime();
+
+    // The counter shows the balance the player holds from the first frame, in every level.
+    if (CollectedCoins) CollectedCoins->text = std::to_string(PreferenceManager::TotalCoins());
+    ShowCurrentActionIcon();
 
     startRoutine(SetUI());
 }
@@ -244,6 +255,15 @@ void UIManager::UpdateCoins(int TotalCoinsEarned) {
                           self->CollectedCoins->text = std::to_string(static_cast<int>(value));
                   });
     PreferenceManager::TotalCoins(total + TotalCoinsEarned);
+    if (TotalCoinsEarned > 0) {
+        PlaySfx(&AudioManager::coinSfx);
+        if (CoinsAddedText) {
+            CoinsAddedText->text = "+" + std::to_string(TotalCoinsEarned);
+            // Showing it again restarts its pop from the beginning.
+            CoinsAddedText->gameObject().setActive(false);
+            CoinsAddedText->gameObject().setActive(true);
+        }
+    }
     CheckKey();
 }
 
@@ -275,6 +295,7 @@ void UIManager::DoingAction(const std::vector<PlayerAction>& actions, PlayerActi
         layout->enabled(true);
     }
 
+    ShowCurrentActionIcon();
     CheckForWin();
 }
 
@@ -301,6 +322,8 @@ void UIManager::OnGameWin() {
     GameManager* gm = manager();
     if (!gm || gm->isGameOver) return;
     gm->isGameOver = true;
+    PlaySfx(&AudioManager::winSfx);
+    Vibration::Pulse(platform::HapticStrength::Medium);
     if (gameOverScreen)
         gameOverScreen->OnGameOver();
     else
@@ -310,6 +333,7 @@ void UIManager::OnGameWin() {
 void UIManager::OnGameOver() {
     GameManager* gm = manager();
     if (!gm || gm->isGameOver) return;
+    PlaySfx(&AudioManager::loseSfx);
     if (gameOverScreen)
         gameOverScreen->OnGameOver();
     else
@@ -371,6 +395,34 @@ void UIManager::AnimateShamePanel() {
             });
         });
     });
+}
+
+void UIManager::ShowCaughtBanner() {
+    PlaySfx(&AudioManager::caughtSfx);
+    Vibration::Pulse(platform::HapticStrength::Heavy);
+    if (!CaughtBanner) {
+        reportLevelDataError(*this, "CaughtBanner", "is unset");
+        return;
+    }
+    CaughtBanner->setActive(true);
+    UIShake* shake = CaughtBanner->getComponent<UIShake>();
+    if (shake && PreferenceManager::ReducedMotion() != 1) shake->ShakeIt();
+}
+
+void UIManager::PlaySfx(platform::AudioClip AudioManager::*clip) {
+    GameManager* gm = manager();
+    if (gm && gm->audioManager) gm->audioManager->PlaySfxOneShot(gm->audioManager.get()->*clip);
+}
+
+// The button shows what standing still will do next: the first action not yet completed.
+void UIManager::ShowCurrentActionIcon() {
+    PlayerController* p = player();
+    if (!ActionButtonIcon || !p) return;
+    for (const PlayerAction& action : p->playerActions) {
+        if (action.ActionCompleted) continue;
+        ActionButtonIcon->sprite = action.ActionIcon;
+        return;
+    }
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "hud/UIManager.h"
 #include "platform/anim/animator.h"
 #include "platform/physics/collider.h"
+#include "player/AudioManager.h"
 
 REGISTER_COMPONENT(GoldenToiletHandler);
 
@@ -27,6 +28,7 @@ void GoldenToiletHandler::onTriggerEnter(platform::Collider& other) {
     else
         reportLevelDataError(*this, "toiletAnimator", "is not set; the lid stays shut");
     GameManager::keysCollected(GameManager::keysCollected() - 1);
+    if (hub->audioManager) hub->audioManager->PlaySfxOneShot(hub->audioManager->toiletOpenSfx);
     if (hub->uiManager)
         hub->uiManager->UpdateCoins(coinsToAdd);
     else

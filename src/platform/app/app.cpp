@@ -78,11 +78,16 @@ int runApp(int argc, char** argv) {
     std::string error;
     const std::optional<Options> options = Options::parse(argc, argv, error);
     if (!options) {
-        std::fprintf(stderr, "sneaky-stink: %s\n%s", error.c_str(), Options::usage());
+        std::fprintf(stderr, "sneaky-stink: %s\n(sneaky-stink --help lists the options)\n",
+                     error.c_str());
         return 2;
     }
     if (options->help) {
-        std::fputs(Options::usage(), stdout);
+        std::fputs(Options::usage().c_str(), stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::fputs(Options::versionText().c_str(), stdout);
         return 0;
     }
     if (options->headless) return runHeadless(*options);

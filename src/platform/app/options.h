@@ -22,10 +22,14 @@ struct Options {
     std::string screenshotPath;
     double screenshotAt = 1.0;
     bool help = false;
+    bool version = false;
 
     // On a bad argument returns nullopt and sets error to one line naming it.
     static std::optional<Options> parse(int argc, char** argv, std::string& error);
-    static const char* usage();
+    // Every option with one line of help.
+    static std::string usage();
+    // "sneaky-stink 0.7.0", with the commit when the build knew it.
+    static std::string versionText();
 };
 
 }  // namespace platform

@@ -40,7 +40,7 @@ void writeState() {
 
 }  // namespace
 
-int runHeadless(const Options& options) {
+int runHeadless(const Options& options, InputDriver* bot) {
     if (!options.tracePath.empty() && !Trace::open(options.tracePath))
         return fail(options.tracePath + ": cannot open the trace file for writing");
     InputScript script;
@@ -67,6 +67,7 @@ int runHeadless(const Options& options) {
                                  : std::llround(options.seconds.value_or(10.0) / options.dt);
     for (long long i = 0; i < frames; ++i) {
         script.dispatchUntil(Time::unscaledTime());
+        if (bot) bot->beforeFrame();
         world.step(static_cast<float>(options.dt));
     }
     writeState();
@@ -74,7 +75,7 @@ int runHeadless(const Options& options) {
     return 0;
 }
 
-int runApp(int argc, char** argv) {
+int runApp(int argc, char** argv, const InputDriverFactory& makeBot) {
     std::string error;
     const std::optional<Options> options = Options::parse(argc, argv, error);
     if (!options) {
@@ -90,8 +91,16 @@ int runApp(int argc, char** argv) {
         std::fputs(Options::versionText().c_str(), stdout);
         return 0;
     }
-    if (options->headless) return runHeadless(*options);
-    return runWindowed(*options);
+    std::unique_ptr<InputDriver> bot;
+    if (!options->bot.empty()) {
+        if (makeBot) bot = makeBot(options->bot);
+        if (!bot) {
+            std::fprintf(stderr, "sneaky-stink: --bot: this program has no level bot\n");
+            return 2;
+        }
+    }
+    if (options->headless) return runHeadless(*options, bot.get());
+    return runWindowed(*options, bot.get());
 }
 
 }  // namespace platform

@@ -122,6 +122,15 @@ const std::vector<OptionRule>& rules() {
              }
              return true;
          }},
+        {"--bot", "MODE", "hand the controls to the level bot: win (every level, unseen) or caught",
+         [](Options& o, std::string_view v, std::string& error) {
+             if (v != "win" && v != "caught") {
+                 error = "--bot: expected win or caught, not '" + std::string(v) + "'";
+                 return false;
+             }
+             o.bot = v;
+             return true;
+         }},
         {"--version", "", "print the version and quit",
          [](Options& o, std::string_view, std::string&) { return flag(o.version); }},
         {"--help", "", "print this list and quit",

@@ -54,7 +54,8 @@ glm::vec2 keyboardAxes() {
 
 class Session {
   public:
-    Session(Window& window, InputScript& script) : window_(window), script_(script) {}
+    Session(Window& window, InputScript& script, InputDriver* bot)
+        : window_(window), script_(script), bot_(bot) {}
 
     // Handles pending window events; false once the player closes the window.
     bool pumpEvents() {
@@ -111,6 +112,7 @@ class Session {
         if (keys != glm::vec2(0) || keyboardHeld_) Input::joystickAxes(keys);
         keyboardHeld_ = keys != glm::vec2(0);
         script_.dispatchUntil(Time::unscaledTime());
+        if (bot_) bot_->beforeFrame();
         return true;
     }
 
@@ -130,12 +132,13 @@ class Session {
 
     Window& window_;
     InputScript& script_;
+    InputDriver* bot_;
     bool keyboardHeld_ = false;
 };
 
 }  // namespace
 
-int runWindowed(const Options& options) {
+int runWindowed(const Options& options, InputDriver* bot) {
     InputScript script;
     std::string error;
     if (!options.inputScript.empty() && !script.load(options.inputScript, error))
@@ -162,7 +165,7 @@ int runWindowed(const Options& options) {
         int exitCode = 0;
         {
             World world;
-            Session session(window, script);
+            Session session(window, script, bot);
             session.resized();
             std::vector<std::string> errors;
             if (!SceneManager::loadNow(options.scene.empty() ? "0" : options.scene, errors)) {

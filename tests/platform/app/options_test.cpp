@@ -34,7 +34,11 @@ TEST(CommandLine, HelpGivesEveryOptionOneLineThatTheParserAccepts) {
         const bool takesValue =
             !value.empty() && std::isupper(static_cast<unsigned char>(value[0]));
         std::vector<std::string> args = {name};
-        if (takesValue) args.push_back(value == "WxH" ? "100x100" : value == "FILE" ? "f" : "1");
+        if (takesValue)
+            args.push_back(value == "WxH"    ? "100x100"
+                           : value == "FILE" ? "f"
+                           : value == "MODE" ? "win"
+                                             : "1");
         std::string error;
         EXPECT_TRUE(parse(args, error)) << line << ": " << error;
         ++listed;

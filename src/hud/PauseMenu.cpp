@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "core/LevelData.h"
 #include "core/PreferenceManager.h"
+#include "hud/OffScreen.h"
 #include "motion/PanelSlideInAnim.h"
 #include "motion/SettingButtonTween.h"
 #include "platform/app/input.h"
@@ -27,15 +28,6 @@ int flipped(int flag) {
 
 void show(platform::Text* label, int flag) {
     if (label) label->text = flag == 1 ? "ON" : "OFF";
-}
-
-// The local x at which the panel lies wholly left of its parent, however wide the window.
-float offScreenLeft(const platform::RectTransform& rect) {
-    const platform::Transform* parent = rect.transform().parent();
-    const platform::RectTransform* parentRect =
-        parent ? parent->gameObject().getComponent<platform::RectTransform>() : nullptr;
-    const float parentWidth = parentRect ? parentRect->size().x : 1080.0f;
-    return -(parentWidth * 0.5f + rect.size().x);
 }
 
 }  // namespace
@@ -81,7 +73,7 @@ void PauseMenu::Pause() {
 
     PanelSlideInAnim& slide = *panel;
     if (platform::RectTransform* rect = slide.gameObject().getComponent<platform::RectTransform>())
-        slide.resetPointX = offScreenLeft(*rect);
+        slide.resetPointX = offScreenLeftX(*rect);
     slide.shouldPlayOnPause = true;
     slide.shouldDisable = true;
     slide.gameObject().setActive(true);

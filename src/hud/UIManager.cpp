@@ -11,6 +11,7 @@
 #include "hud/ActionFillBar.h"
 #include "hud/GameOverScreen.h"
 #include "hud/GameOverScreen_ChestLevel.h"
+#include "hud/OffScreen.h"
 #include "motion/UIShake.h"
 #include "platform/graphics/sprite_renderer.h"
 #include "platform/math/number_format.h"
@@ -32,7 +33,6 @@ namespace {
 const glm::vec4 white(1, 1, 1, 1);
 const glm::vec4 red(1, 0, 0, 1);
 const glm::vec4 green(0, 1, 0, 1);
-const glm::vec2 shamePanelHidden(-400, 1900);
 const char* const coinsTextPath = "GamePlay/TopBar/Coins/CoinsCountText";
 
 GameManager* manager() {
@@ -141,6 +141,7 @@ void UIManager::onStart() {
         if (self && self->FadePanel) self->FadePanel->colour = {0, 0, 0, alpha};
     }).realTime();
 
+    if (isBonusLevel()) HideWhatTheBonusLevelHasNoUseFor();
     // The counter shows the balance the player holds from the first frame, in every level.
     if (CollectedCoins) CollectedCoins->text = std::to_string(PreferenceManager::TotalCoins());
     ShowCurrentActionIcon();
@@ -206,6 +207,22 @@ platform::Routine UIManager::SetUI() {
 
     previousSpacer = nullptr;
     CheckKey();
+}
+
+// The bonus scene has no popularity, no actions and no stink to fill.
+void UIManager::HideWhatTheBonusLevelHasNoUseFor() {
+    auto hide = [](platform::Component* part, bool itsParent) {
+        if (!part) return;
+        platform::Transform* at = itsParent ? part->transform().parent() : &part->transform();
+        if (at) at->gameObject().setActive(false);
+    };
+    hide(PopularityValueText.get(), true);
+    hide(topFillBar.get(), true);
+    hide(ExpellMeter.get(), false);
+    hide(ActionButtonBlinkImage.get(), false);
+    if (platform::Transform* slot =
+            activeKeySprite ? activeKeySprite->transform().parent() : nullptr)
+        slot->gameObject().setActive(false);
 }
 
 void UIManager::UpdateUI() {
@@ -374,6 +391,11 @@ std::string UIManager::GetFormattedNumber(int val) {
     return std::to_string(val);
 }
 
+// Above the screen at (-400, 1900), or higher where a tall window shows more of the canvas.
+glm::vec2 UIManager::ShamePanelHidden() const {
+    return {-400, ShamePanel ? std::max(1900.0f, offScreenTopY(*ShamePanel)) : 1900.0f};
+}
+
 void UIManager::AnimateShamePanel() {
     if (AnimatingShamePanel) return;
     if (!ShamePanel) {
@@ -381,7 +403,7 @@ void UIManager::AnimateShamePanel() {
         return;
     }
     AnimatingShamePanel = true;
-    ShamePanel->anchoredPosition(shamePanelHidden);
+    ShamePanel->anchoredPosition(ShamePanelHidden());
 
     Ref<UIManager> self(this);
     Tweens::moveAnchoredX(*ShamePanel, 0, 0.25f).onComplete([self] {
@@ -390,7 +412,7 @@ void UIManager::AnimateShamePanel() {
             if (!self) return;
             Tweens::delayedCall(self->gameObject(), 1, [self] {
                 if (!self) return;
-                if (self->ShamePanel) self->ShamePanel->anchoredPosition(shamePanelHidden);
+                if (self->ShamePanel) self->ShamePanel->anchoredPosition(self->ShamePanelHidden());
                 self->AnimatingShamePanel = false;
             });
         });

@@ -87,6 +87,8 @@ class UIManager : public platform::Component {
     void SubscribeToPlayer();
     void HideReminder();
     void ShowCurrentActionIcon();
+    void HideWhatTheBonusLevelHasNoUseFor();
+    glm::vec2 ShamePanelHidden() const;
     void PlaySfx(platform::AudioClip AudioManager::*clip);
 
     platform::TweenHandle subscribeCall_;

@@ -474,7 +474,7 @@ TEST_F(HudTest, BonusEndScreenPausesPlayAndRefillsTheKeys) {
     step();
     EXPECT_TRUE(gm->isGameOver);
     EXPECT_FALSE(chest.RV_Button->activeSelf());
-    EXPECT_EQ(chest.CollectedCoins->text, "12");  // written once, when it first started
+    EXPECT_EQ(chest.CollectedCoins->text, "50");  // the total as it is now, not a stale one
 }
 
 TEST_F(HudTest, BonusEndScreenLeadsBackToTheLevelAfterTheOneItCameFrom) {

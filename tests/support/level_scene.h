@@ -9,6 +9,7 @@
 #include "platform/app/input.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/scene/world.h"
 #include "player/PlayerController.h"
 #include "support/engine_fixture.h"
 
@@ -33,6 +34,9 @@ class LevelScene : public EngineTest {
         std::vector<std::string> errors;
         ASSERT_TRUE(platform::SceneManager::loadNow(scene, errors))
             << testing::PrintToString(errors);
+        // Level 1's tutorial would pause play at its hints: these tests time the level itself.
+        if (platform::GameObject* tutorial = platform::World::current().findObject("Tutorial"))
+            tutorial->setActive(false);
         step(2);
         gm = GameManager::instance.get();
         ASSERT_NE(gm, nullptr);

@@ -68,6 +68,7 @@ void UIManager::Reflect(platform::TypeBuilder<UIManager>& type) {
         .field("topFillBar", &UIManager::topFillBar)
         .field("ActionFillBar", &UIManager::ActionFillBar)
         .field("ActionFillerSpacer", &UIManager::ActionFillerSpacer)
+        .field("WinEffect", &UIManager::WinEffect)
         .field("ActionBarContainer", &UIManager::ActionBarContainer)
         .field("FadePanel", &UIManager::FadePanel)
         .field("CaughtBanner", &UIManager::CaughtBanner)
@@ -341,6 +342,8 @@ void UIManager::OnGameWin() {
     gm->isGameOver = true;
     PlaySfx(&AudioManager::winSfx);
     Vibration::Pulse(platform::HapticStrength::Medium);
+    if (PlayerController* p = player(); p && WinEffect)
+        platform::instantiate(WinEffect, p->transform().position(), glm::quat(1, 0, 0, 0));
     if (gameOverScreen)
         gameOverScreen->OnGameOver();
     else

@@ -42,6 +42,7 @@ class UIManager : public platform::Component {
     // Templates of one bar and of the spacer between two; instances are named "...(Clone)".
     platform::Prefab ActionFillBar;
     platform::Prefab ActionFillerSpacer;                    // carries a canvas group
+    platform::Prefab WinEffect;                             // set off over the character on a win
     std::vector<platform::Ref<::ActionFillBar>> FillBars;   // the built bars, in action order
     platform::Ref<platform::Transform> ActionBarContainer;  // carries a horizontal layout group
     platform::Ref<platform::Image> FadePanel;

@@ -19,6 +19,7 @@
 #include "platform/ui/joystick.h"
 #include "player/AudioManager.h"
 #include "player/CameraFollow.h"
+#include "player/CollectableKey.h"
 #include "player/DirtySpotController.h"
 #include "services/FBManager.h"
 #include "tutorial/TutorialManager.h"
@@ -320,6 +321,7 @@ void PlayerController::onTriggerEnter(platform::Collider& other) {
     GameManager* hub = GameManager::instance.get();
     if (!hub) return;
     hub->OnKeyCollected();
+    if (CollectableKey* collectable = key.getComponent<CollectableKey>()) collectable->Collected();
     key.setActive(false);
     if (hub->FBManager) {
         hub->FBManager->FBCollectKeyEvent();

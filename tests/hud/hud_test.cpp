@@ -54,8 +54,9 @@ class HudTest : public EngineTest {
         fs::create_directories(dir / "scenes");
         fs::create_directories(dir / "prefabs");
         const fs::path assets = SceneManager::assetsDir();
-        for (const char* prefab : {"HUD.json", "ActionFillBar.json", "ActionSpacer.json",
-                                   "GameOverScreen.json", "PauseMenu.json", "DebugPanel.json"})
+        for (const char* prefab :
+             {"HUD.json", "ActionFillBar.json", "ActionSpacer.json", "GameOverScreen.json",
+              "PauseMenu.json", "DebugPanel.json", "WinConfetti.json"})
             fs::copy_file(assets / "prefabs" / prefab, dir / "prefabs" / prefab);
         previousAssets = SceneManager::assetsDir();
         SceneManager::assetsDir(dir.string());

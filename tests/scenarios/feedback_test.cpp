@@ -63,6 +63,10 @@ TEST_F(Feedback, TheWinSoundsAndPulses) {
     EXPECT_TRUE(traced("sound", "\"clip\":\"win\",\"mode\":\"once\""));
     EXPECT_TRUE(traced("haptic", "\"strength\":\"medium\""));
     EXPECT_FALSE(traced("sound", "\"clip\":\"lose\",\"mode\":\"once\""));
+    // Confetti goes up over the character.
+    platform::GameObject* confetti = platform::World::current().findObject("WinConfetti(Clone)");
+    ASSERT_NE(confetti, nullptr);
+    EXPECT_LT(glm::distance(confetti->transform().position(), player->transform().position()), 3);
 }
 
 TEST_F(Feedback, TheCoinCounterShowsTheStoredBalanceAndPopsWhatIsAdded) {

@@ -117,7 +117,8 @@ void ParticleEmitter::onUpdate() {
     elapsed_ += dt;
     while (nextBurst_ < bursts.size() && bursts[nextBurst_].time <= elapsed_)
         Emit(bursts[nextBurst_++].count);
-    owed_ += rate * dt;
+    // A rate past what the emitter can hold gives out no more than a full cap in one frame.
+    owed_ = std::min(owed_ + rate * dt, static_cast<float>(std::max(maxParticles, 0)));
     const int due = static_cast<int>(owed_);
     owed_ -= static_cast<float>(due);
     Emit(due);

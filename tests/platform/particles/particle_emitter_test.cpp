@@ -34,7 +34,7 @@ TEST_F(ParticleEmitterTest, RateAndBurstsGiveOutTheirCountsThenLivesRunOut) {
     });
     step(1);
     EXPECT_EQ(e.particles().size(), 5u);  // the burst at 0 s, the rate not yet a whole one
-    step(60);  // a little past the one second of emission
+    step(60);                             // a little past the one second of emission
     EXPECT_NEAR(static_cast<int>(e.particles().size()), 5 + 10 + 30, 1);
     EXPECT_FALSE(e.emitting());
     step(150);  // every particle is older than its two seconds

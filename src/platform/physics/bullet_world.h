@@ -72,6 +72,19 @@ struct BulletWorld {
     // A tree grown one collider at a time is lopsided; it is rebuilt once before the next query.
     const btDbvt& queryTree(std::size_t tree);
 
+    // A query tree laid out for ray walks: its nodes in one array, depth first, so that a parent
+    // is followed by its first child, and each box stored beside its links. The cone's hundreds
+    // of rays a frame walk the same few static boxes; Bullet's nodes lie scattered on the heap.
+    struct RayNode {
+        glm::vec3 low;
+        std::uint32_t second;  // index of the second child; 0 for a leaf
+        glm::vec3 high;
+        std::uint32_t collider;  // a leaf's collider index
+        bool isLeaf() const { return second == 0; }
+    };
+    // Copied again from its query tree after a collider there was added, moved or dropped.
+    const std::vector<RayNode>& rayTree(std::size_t tree);
+
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     // Contacts and queries ask the broadphase tree directly; caching pairs would only grow.
@@ -81,9 +94,11 @@ struct BulletWorld {
 
     std::array<btDbvt, 64> queryTrees;  // see queryTreeOf
     std::array<bool, 64> queryTreeGrown{};
+    std::array<std::vector<RayNode>, 64> rayTrees;  // see rayTree
+    std::array<bool, 64> rayTreeStale{};
     // A node a ray walk has still to visit, and where the ray enters its box.
     struct RayStep {
-        const btDbvtNode* node;
+        std::uint32_t node;
         float entry;
     };
     std::vector<RayStep> rayStack;  // scratch for ray walks

@@ -68,14 +68,13 @@ int layerGroup(int layer) {
     return static_cast<int>(1u << layer);
 }
 
-// Calls visit(tree) for the query tree of every layer in the mask, lowest layer first.
+// Calls visit(tree) with the query tree number of every layer in the mask, lowest layer first.
 template <class Visit>
-void forQueryTrees(BulletWorld& world, LayerMask layers, TriggerQuery triggers, Visit visit) {
+void forQueryTrees(LayerMask layers, TriggerQuery triggers, Visit visit) {
     for (LayerMask rest = layers; rest != 0; rest &= rest - 1) {
         const int layer = std::countr_zero(rest);
-        visit(world.queryTree(BulletWorld::queryTreeOf(layer, false)));
-        if (triggers == TriggerQuery::Include)
-            visit(world.queryTree(BulletWorld::queryTreeOf(layer, true)));
+        visit(BulletWorld::queryTreeOf(layer, false));
+        if (triggers == TriggerQuery::Include) visit(BulletWorld::queryTreeOf(layer, true));
     }
 }
 
@@ -103,8 +102,7 @@ struct ClosestRay {
                float length)
         : world(bullet), origin(from), direction(unit), maxDistance(length) {}
 
-    void test(const btDbvtNode* leaf) {
-        const std::uint32_t index = BulletWorld::indexOf(leaf);
+    void test(std::uint32_t index) {
         const auto& collider = world.colliders[index];
         const auto hit = intersectRay(collider.placed, origin, direction, limit());
         if (!hit) return;
@@ -118,26 +116,27 @@ struct ClosestRay {
     // Walks one tree nearer boxes first, and never into a box that starts past the nearest hit
     // so far: a collider lies inside its box, so nothing there could be nearer. A box that
     // starts exactly at the nearest hit is still entered, for the lowest index among equals.
-    void walk(const btDbvt& tree, std::vector<BulletWorld::RayStep>& stack) {
-        if (!tree.m_root) return;
+    void walk(const std::vector<BulletWorld::RayNode>& tree,
+              std::vector<BulletWorld::RayStep>& stack) {
+        if (tree.empty()) return;
         glm::vec3 inverse;
         for (int axis = 0; axis < 3; ++axis)
             inverse[axis] = direction[axis] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[axis];
         stack.clear();
-        BulletWorld::RayStep step{tree.m_root, entry(tree.m_root, inverse)};
+        BulletWorld::RayStep step{0, entry(tree[0], inverse)};
         for (;;) {
             if (step.entry <= limit()) {
-                if (!step.node->isleaf()) {
-                    BulletWorld::RayStep near{step.node->childs[0],
-                                              entry(step.node->childs[0], inverse)};
-                    BulletWorld::RayStep far{step.node->childs[1],
-                                             entry(step.node->childs[1], inverse)};
+                const BulletWorld::RayNode& node = tree[step.node];
+                if (!node.isLeaf()) {
+                    BulletWorld::RayStep near{step.node + 1, entry(tree[step.node + 1], inverse)};
+                    BulletWorld::RayStep far{node.second, entry(tree[node.second], inverse)};
                     if (far.entry < near.entry) std::swap(near, far);
-                    stack.push_back(far);
+                    // A box out of reach now stays out: the reach only shrinks.
+                    if (far.entry <= limit()) stack.push_back(far);
                     step = near;
                     continue;
                 }
-                test(step.node);
+                test(node.collider);
             }
             if (stack.empty()) return;
             step = stack.back();
@@ -148,9 +147,9 @@ struct ClosestRay {
     float limit() const { return best ? best->distance : maxDistance; }
 
     // Where the ray enters the node's box, or infinity when it misses it.
-    float entry(const btDbvtNode* node, const glm::vec3& inverse) const {
-        const glm::vec3 toLow = (toGlm(node->volume.Mins()) - origin) * inverse;
-        const glm::vec3 toHigh = (toGlm(node->volume.Maxs()) - origin) * inverse;
+    float entry(const BulletWorld::RayNode& node, const glm::vec3& inverse) const {
+        const glm::vec3 toLow = (node.low - origin) * inverse;
+        const glm::vec3 toHigh = (node.high - origin) * inverse;
         const glm::vec3 in = glm::min(toLow, toHigh);
         const glm::vec3 out = glm::max(toLow, toHigh);
         const float enter = std::max({0.0f, in.x, in.y, in.z});
@@ -218,6 +217,7 @@ void BulletWorld::placeForQueries(std::uint32_t index) {
     const btBroadphaseProxy& proxy = *collider.object->getBroadphaseHandle();
     btDbvtVolume bounds = btDbvtVolume::FromMM(proxy.m_aabbMin, proxy.m_aabbMax);
     const std::size_t tree = queryTreeOf(collider.layer, collider.isTrigger);
+    rayTreeStale[tree] = true;
     if (collider.queryLeaf) {
         queryTrees[tree].update(collider.queryLeaf, bounds);
         return;
@@ -235,10 +235,38 @@ const btDbvt& BulletWorld::queryTree(std::size_t tree) {
     return queryTrees[tree];
 }
 
+namespace {
+
+void appendRayNodes(const btDbvtNode* node, std::vector<BulletWorld::RayNode>& nodes) {
+    const std::size_t at = nodes.size();
+    nodes.push_back({toGlm(node->volume.Mins()), 0, toGlm(node->volume.Maxs()), 0});
+    if (node->isleaf()) {
+        nodes[at].collider = BulletWorld::indexOf(node);
+        return;
+    }
+    appendRayNodes(node->childs[0], nodes);
+    nodes[at].second = static_cast<std::uint32_t>(nodes.size());
+    appendRayNodes(node->childs[1], nodes);
+}
+
+}  // namespace
+
+const std::vector<BulletWorld::RayNode>& BulletWorld::rayTree(std::size_t tree) {
+    const btDbvt& source = queryTree(tree);
+    if (rayTreeStale[tree]) {
+        rayTrees[tree].clear();
+        if (source.m_root) appendRayNodes(source.m_root, rayTrees[tree]);
+        rayTreeStale[tree] = false;
+    }
+    return rayTrees[tree];
+}
+
 void BulletWorld::dropFromQueries(std::uint32_t index) {
     Collider& collider = colliders[index];
     if (!collider.queryLeaf) return;
-    queryTrees[queryTreeOf(collider.layer, collider.isTrigger)].remove(collider.queryLeaf);
+    const std::size_t tree = queryTreeOf(collider.layer, collider.isTrigger);
+    queryTrees[tree].remove(collider.queryLeaf);
+    rayTreeStale[tree] = true;
     collider.queryLeaf = nullptr;
 }
 
@@ -387,8 +415,8 @@ std::optional<RayHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::
     const glm::vec3 unit = direction / length;
     const float reach = std::min(maxDistance, kLongestRay);
     ClosestRay ray(*bullet_, origin, unit, reach);
-    forQueryTrees(*bullet_, layers, triggers,
-                  [&](const btDbvt& tree) { ray.walk(tree, bullet_->rayStack); });
+    forQueryTrees(layers, triggers,
+                  [&](std::size_t tree) { ray.walk(bullet_->rayTree(tree), bullet_->rayStack); });
     return ray.best;
 }
 
@@ -401,8 +429,10 @@ std::vector<ColliderId> PhysicsWorld::overlapSphere(const glm::vec3& center, flo
     LeafCollector collect(candidates);
     const btDbvtVolume reach = btDbvtVolume::FromMM(toBullet(center - glm::vec3{radius}),
                                                     toBullet(center + glm::vec3{radius}));
-    forQueryTrees(w, layers, triggers,
-                  [&](const btDbvt& tree) { tree.collideTV(tree.m_root, reach, collect); });
+    forQueryTrees(layers, triggers, [&](std::size_t tree) {
+        const btDbvt& walked = w.queryTree(tree);
+        walked.collideTV(walked.m_root, reach, collect);
+    });
     std::sort(candidates.begin(), candidates.end());
     for (std::uint32_t index : candidates) {
         if (overlapsSphere(w.colliders[index].placed, center, radius)) {

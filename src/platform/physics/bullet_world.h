@@ -85,6 +85,24 @@ struct BulletWorld {
     // Copied again from its query tree after a collider there was added, moved or dropped.
     const std::vector<RayNode>& rayTree(std::size_t tree);
 
+    // Rays cast one after another from one origin, as a cone casts its fan: from the second ray
+    // on, the colliders within reach of the origin are gathered once and each ray tests only
+    // those, instead of walking the trees again.
+    struct RayCandidate {
+        float nearest;  // no nearer the origin than this, a little under the exact distance
+        RayNode leaf;
+    };
+    struct RayRun {
+        glm::vec3 origin{0.0f};
+        LayerMask layers = 0;
+        TriggerQuery triggers = TriggerQuery::Ignore;
+        std::uint64_t version = 0;  // of the query trees, when the run began
+        float reach = -1.0f;        // the candidates hold every leaf this near; none below 0
+        std::vector<RayCandidate> candidates;  // nearest first
+    };
+    RayRun rayRun;
+    std::uint64_t queryTreesVersion = 1;  // counts changes to the query trees
+
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     // Contacts and queries ask the broadphase tree directly; caching pairs would only grow.

@@ -144,6 +144,18 @@ struct ClosestRay {
         }
     }
 
+    // Tests the candidates nearest first, up to the first that lies past the nearest hit; the
+    // answer is the walk's, whatever the order.
+    void testEach(const std::vector<BulletWorld::RayCandidate>& candidates) {
+        glm::vec3 inverse;
+        for (int axis = 0; axis < 3; ++axis)
+            inverse[axis] = direction[axis] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[axis];
+        for (const BulletWorld::RayCandidate& candidate : candidates) {
+            if (candidate.nearest > limit()) return;
+            if (entry(candidate.leaf, inverse) <= limit()) test(candidate.leaf.collider);
+        }
+    }
+
     float limit() const { return best ? best->distance : maxDistance; }
 
     // Where the ray enters the node's box, or infinity when it misses it.
@@ -218,6 +230,7 @@ void BulletWorld::placeForQueries(std::uint32_t index) {
     btDbvtVolume bounds = btDbvtVolume::FromMM(proxy.m_aabbMin, proxy.m_aabbMax);
     const std::size_t tree = queryTreeOf(collider.layer, collider.isTrigger);
     rayTreeStale[tree] = true;
+    ++queryTreesVersion;
     if (collider.queryLeaf) {
         queryTrees[tree].update(collider.queryLeaf, bounds);
         return;
@@ -267,6 +280,7 @@ void BulletWorld::dropFromQueries(std::uint32_t index) {
     const std::size_t tree = queryTreeOf(collider.layer, collider.isTrigger);
     queryTrees[tree].remove(collider.queryLeaf);
     rayTreeStale[tree] = true;
+    ++queryTreesVersion;
     collider.queryLeaf = nullptr;
 }
 
@@ -414,9 +428,41 @@ std::optional<RayHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::
     if (!(length > 1e-12f) || !(maxDistance >= 0.0f)) return std::nullopt;
     const glm::vec3 unit = direction / length;
     const float reach = std::min(maxDistance, kLongestRay);
-    ClosestRay ray(*bullet_, origin, unit, reach);
-    forQueryTrees(layers, triggers,
-                  [&](std::size_t tree) { ray.walk(bullet_->rayTree(tree), bullet_->rayStack); });
+    BulletWorld& w = *bullet_;
+    ClosestRay ray(w, origin, unit, reach);
+    BulletWorld::RayRun& run = w.rayRun;
+    if (run.origin != origin || run.layers != layers || run.triggers != triggers ||
+        run.version != w.queryTreesVersion) {
+        run = {origin, layers, triggers, w.queryTreesVersion, -1.0f, std::move(run.candidates)};
+        forQueryTrees(layers, triggers,
+                      [&](std::size_t tree) { ray.walk(w.rayTree(tree), w.rayStack); });
+        return ray.best;
+    }
+    if (reach > run.reach) {
+        // Every point of the ray lies in this cube; the pad keeps rounding from losing a box
+        // that the ray only grazes.
+        const glm::vec3 half{reach * 1.001f + 1e-3f};
+        const btDbvtVolume cube =
+            btDbvtVolume::FromMM(toBullet(origin - half), toBullet(origin + half));
+        std::vector<std::uint32_t> indices;
+        LeafCollector collect(indices);
+        forQueryTrees(layers, triggers, [&](std::size_t tree) {
+            const btDbvt& walked = w.queryTree(tree);
+            walked.collideTV(walked.m_root, cube, collect);
+        });
+        run.candidates.clear();
+        for (std::uint32_t index : indices) {
+            const btDbvtVolume& box = w.colliders[index].queryLeaf->volume;
+            const glm::vec3 low = toGlm(box.Mins());
+            const glm::vec3 high = toGlm(box.Maxs());
+            const float nearest = glm::length(glm::clamp(origin, low, high) - origin);
+            run.candidates.push_back({nearest * 0.999f - 1e-3f, {low, 0, high, index}});
+        }
+        std::sort(run.candidates.begin(), run.candidates.end(),
+                  [](const auto& a, const auto& b) { return a.nearest < b.nearest; });
+        run.reach = reach;
+    }
+    ray.testEach(run.candidates);
     return ray.best;
 }
 

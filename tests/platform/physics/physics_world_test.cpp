@@ -220,6 +220,23 @@ TEST_F(PhysicsWorldQueries, MovedCollidersAreFoundWhereTheyAreNow) {
     EXPECT_EQ(userIds(world, world.overlapSphere({5, 0, 0}, 0.6f)), std::vector<std::uint32_t>{4});
 }
 
+// The cone casts its rays one after another from one eye, and such a run reuses what it found
+// near the eye: a longer ray still reaches farther, and a collider moved between two rays is
+// seen where it is now.
+TEST(PhysicsWorldRays, RaysInARunFromOneEyeReachFartherAndSeeMoves) {
+    PhysicsWorld world;
+    world.add(box({0, 0, 3}, {1, 1, 0.5f}, 1));
+    const ColliderId guard = world.add(sphere({5, 0, 0}, 0.5f, 2, 0, false, Motion::Kinematic));
+    const glm::vec3 eye{0, 0, 0};
+    EXPECT_FALSE(world.raycast(eye, {0, 0, 1}, 2));
+    EXPECT_FALSE(world.raycast(eye, {0, 0, 1}, 2));
+    EXPECT_EQ(rayUser(world.raycast(eye, {0, 0, 1}, 10)), 1u);
+    EXPECT_EQ(rayUser(world.raycast(eye, {1, 0, 0}, 10)), 2u);
+    world.setPose(guard, {0, 0, 1}, glm::quat{1, 0, 0, 0});
+    EXPECT_EQ(rayUser(world.raycast(eye, {0, 0, 1}, 10)), 2u);
+    EXPECT_FALSE(world.raycast(eye, {1, 0, 0}, 10));
+}
+
 // Rays look through the layers one at a time; which of two equally near faces is hit must not
 // depend on that order.
 TEST(PhysicsWorldRays, OfTwoEquallyNearFacesTheFirstAddedIsHit) {

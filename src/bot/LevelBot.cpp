@@ -37,7 +37,7 @@ constexpr float kReplanEvery = 0.5f;    // seconds of game time
 constexpr float kSlack = 0.3f;          // seconds of clear view wanted beyond the action
 constexpr float kRunSpeedShare = 0.7f;  // of full speed, for arrival estimates around corners
 const ConeForecast::Margin kStartMargin{0.7f, 20.0f};  // before starting an action
-const ConeForecast::Margin kAbortMargin{0.4f, 4.0f};  // while acting: about to be seen
+const ConeForecast::Margin kAbortMargin{0.4f, 4.0f};   // while acting: about to be seen
 constexpr float kAbortLookahead = 0.5f;
 
 glm::vec3 flat(glm::vec3 v) {

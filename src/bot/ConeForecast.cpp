@@ -74,6 +74,7 @@ ConeForecast::ConeForecast(float horizon) {
         cone.radius = sight->viewRadius;
         cone.angle = sight->viewAngle;
         cone.obstacles = sight->obstacleMask;
+        cone.nearby = enemy->PlayerDetectionRadius;
         const glm::vec3 body = enemy->transform().position();
         const glm::vec3 eyeLift = sight->transform().position() - body;
         const glm::vec3 forward = flat(sight->transform().forward());
@@ -132,7 +133,8 @@ bool ConeForecast::sees(const Cone& cone, const Look& look, glm::vec3 point, Mar
     const glm::vec3 toPoint = point - look.eye;
     const float distance = glm::length(toPoint);
     if (distance > cone.radius + margin.distance) return false;
-    if (distance < 1e-4f) return true;
+    // Close by, a neighbour notices whichever way it faces.
+    if (distance <= cone.nearby) return true;
     const glm::vec3 dir = toPoint / distance;
     if (look.forward != glm::vec3(0)) {
         const float cosine = glm::clamp(glm::dot(glm::normalize(look.forward), dir), -1.0f, 1.0f);

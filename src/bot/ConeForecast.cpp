@@ -134,7 +134,7 @@ bool ConeForecast::sees(const Cone& cone, const Look& look, glm::vec3 point, Mar
     const float distance = glm::length(toPoint);
     if (distance > cone.radius + margin.distance) return false;
     // Close by, a neighbour notices whichever way it faces.
-    if (distance <= cone.nearby) return true;
+    if (distance <= std::max(cone.nearby, 1e-4f)) return true;
     const glm::vec3 dir = toPoint / distance;
     if (look.forward != glm::vec3(0)) {
         const float cosine = glm::clamp(glm::dot(glm::normalize(look.forward), dir), -1.0f, 1.0f);

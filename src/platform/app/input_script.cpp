@@ -48,10 +48,12 @@ bool InputScript::load(const std::string& path, std::string& error) {
                    entry.get("tap").at(0).isNumber() && entry.get("tap").at(1).isNumber()) {
             e.kind = Event::Kind::TapPoint;
             e.value = {entry.get("tap").at(0).asNumber(), entry.get("tap").at(1).asNumber()};
+        } else if (entry.get("back").isBool() && entry.get("back").asBool()) {
+            e.kind = Event::Kind::Back;
         } else {
             error = entry.describe(
                 "expected one of \"joystick\": [x, y], \"press\": name, \"release\": name, "
-                "\"tap\": name or \"tap\": [x, y]");
+                "\"tap\": name, \"tap\": [x, y] or \"back\": true");
             return false;
         }
         events.push_back(e);
@@ -81,6 +83,9 @@ void InputScript::dispatchUntil(double realTime) {
                 break;
             case Event::Kind::TapPoint:
                 Input::tapAt().raise(e.value);
+                break;
+            case Event::Kind::Back:
+                Input::back().raise();
                 break;
         }
     }

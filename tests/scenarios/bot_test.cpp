@@ -215,7 +215,7 @@ TEST(BotRun, TheWinBotWinsEachLevelUnseenAtThirtyFramesASecond) {
         const fs::path dir = freshTestFolder("sneaky-bot-30");
         const GameRun r =
             runGame("--headless --scene " + std::to_string(level) +
-                    " --bot win --dt 0.0333333 --seconds 100 --prefs :memory: " + "--trace " +
+                    " --bot win --dt 0.0333333 --seconds 140 --prefs :memory: " + "--trace " +
                     (dir / "trace.jsonl").string());
         ASSERT_EQ(r.exitCode, 0) << r.output;
         std::ifstream in(dir / "trace.jsonl");

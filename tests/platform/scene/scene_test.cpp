@@ -65,6 +65,15 @@ class Sample : public Component {
 };
 REGISTER_COMPONENT(Sample);
 
+}  // namespace
+
+template <>
+struct platform::EnumRange<Sample::Kind> {
+    static constexpr auto first = Sample::Kind::A, last = Sample::Kind::B;
+};
+
+namespace {
+
 class SceneTest : public EngineTest {
   protected:
     SceneTest() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/app/options.h"
 
 namespace platform {
@@ -8,5 +10,8 @@ namespace platform {
 int runApp(int argc, char** argv);
 // A fixed-step run with no window: deterministic for a seed, traced as JSON lines.
 int runHeadless(const Options& options);
+// The store a run keeps its preferences in: --prefs, or the user's data folder. Empty, with
+// error naming the argument, when --prefs names a file that is not one of this game's stores.
+std::string storePath(const Options& options, std::string& error);
 
 }  // namespace platform

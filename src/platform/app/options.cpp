@@ -8,6 +8,11 @@ namespace platform {
 
 namespace {
 
+// A run is at most a day of game time, in steps of at least 0.1 ms: beyond that the frame
+// count overflows or the run never ends.
+constexpr double kMaxSeconds = 86400;
+constexpr double kMinDt = 1e-4;
+
 template <class T>
 bool parseNumber(std::string_view text, T& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -47,8 +52,8 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error)
         } else if (arg == "--seconds") {
             double s = 0;
             if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, s) || !(s >= 0) || !std::isfinite(s)) {
-                error = "--seconds: expected a number of seconds, at least 0, not '" +
+            if (!parseNumber(v, s) || !(s >= 0 && s <= kMaxSeconds)) {
+                error = "--seconds: expected a number of seconds from 0 to 86400, not '" +
                         std::string(v) + "'";
                 return std::nullopt;
             }
@@ -64,8 +69,8 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error)
             o.frames = n;
         } else if (arg == "--dt") {
             if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, o.dt) || !(o.dt > 0) || o.dt > 1) {
-                error = "--dt: expected a time step in seconds, above 0 and at most 1, not '" +
+            if (!parseNumber(v, o.dt) || !(o.dt >= kMinDt && o.dt <= 1)) {
+                error = "--dt: expected a time step in seconds from 0.0001 to 1, not '" +
                         std::string(v) + "'";
                 return std::nullopt;
             }
@@ -99,8 +104,10 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error)
             o.screenshotPath = v;
         } else if (arg == "--at") {
             if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, o.screenshotAt) || !(o.screenshotAt >= 0)) {
-                error = "--at: expected a time in seconds, not '" + std::string(v) + "'";
+            if (!parseNumber(v, o.screenshotAt) ||
+                !(o.screenshotAt >= 0 && o.screenshotAt <= kMaxSeconds)) {
+                error = "--at: expected a time in seconds from 0 to 86400, not '" + std::string(v) +
+                        "'";
                 return std::nullopt;
             }
         } else {

@@ -4,8 +4,10 @@
 
 #include <cstdio>
 
+#include "platform/app/app.h"
 #include "platform/app/input.h"
 #include "platform/app/input_script.h"
+#include "platform/app/output_file.h"
 #include "platform/app/random.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/sdl_mixer_audio.h"
@@ -126,6 +128,13 @@ int runWindowed(const Options& options) {
     if (!options.inputScript.empty() && !script.load(options.inputScript, error))
         return fail(error);
     if (!SceneManager::loadBuildList(error)) return fail(error);
+    const std::string prefsPath = storePath(options, error);
+    if (prefsPath.empty()) return fail(error);
+    if (!options.screenshotPath.empty())
+        if (const std::optional<std::string> clash = overwrites(
+                options.screenshotPath, runFiles(options.scene, options.inputScript, prefsPath)))
+            return fail("--screenshot: " + options.screenshotPath + " is " + *clash +
+                        "; the screenshot would overwrite it");
 
     Window window;
     WindowOptions windowOptions;
@@ -141,7 +150,7 @@ int runWindowed(const Options& options) {
         Haptics::useBackend(SdlHaptics::open());
         Random::seed(options.seed);
         Time::reset();
-        Prefs::open(options.prefsPath.empty() ? Prefs::defaultPath() : options.prefsPath);
+        Prefs::open(prefsPath);
 
         int exitCode = 0;
         {

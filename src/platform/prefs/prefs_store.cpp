@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -187,14 +188,41 @@ void useMemoryStore() {
     current = openStore(kMemoryPath).store;
 }
 
+// The file at path as an SQLite URI, with query parameters.
+std::string fileUri(const std::string& path, std::string_view query) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : fs::absolute(path).string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri + std::string(query);
+}
+
 // An in-memory store holding what can still be read of the store at path, so the player keeps
 // seeing their progress this session; the number of values copied.
 int useMemoryCopyOf(const std::string& path) {
     useMemoryStore();
-    sqlite3* raw = nullptr;
-    const int code = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    std::unique_ptr<sqlite3, CloseDb> source(raw);
-    if (code != SQLITE_OK || foreignContent(raw).failure != Failure::None) return 0;
+    // What is in the way of reading the database opened at uri, if anything.
+    std::unique_ptr<sqlite3, CloseDb> source;
+    const auto openSource = [&source](const std::string& uri) {
+        sqlite3* raw = nullptr;
+        const int code =
+            sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        source.reset(raw);
+        return code == SQLITE_OK ? foreignContent(raw).failure : Failure::Other;
+    };
+    Failure failure = openSource(fileUri(path, ""));
+    // Reading a WAL store needs its shared-memory file, which a full disk or a read-only folder
+    // refuses; then read the file as it stands.
+    if (failure == Failure::Other) failure = openSource(fileUri(path, "?immutable=1"));
+    if (failure != Failure::None) return 0;
+    sqlite3* raw = source.get();
     sqlite3_stmt* hasTable = nullptr;
     if (sqlite3_prepare_v2(raw, "SELECT 1 FROM sqlite_master WHERE name = 'prefs'", -1, &hasTable,
                            nullptr) != SQLITE_OK)
@@ -260,11 +288,11 @@ void traceSet(std::string_view key, TraceField::Value value) {
         Trace::write("prefs", fields);
 }
 
-bool exec(const char* sql) {
-    Store* prefs = store();
-    if (sqlite3_exec(prefs->db.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-    logError("prefs: " + std::string(sql) + " in " + prefs->path +
-             " failed: " + sqlite3_errmsg(prefs->db.get()));
+// Runs one statement on the store in use; on failure, why.
+bool exec(const char* sql, std::string& why) {
+    sqlite3* db = store()->db.get();
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    why = sqlite3_errmsg(db);
     return false;
 }
 
@@ -435,19 +463,29 @@ std::string Prefs::defaultPath() {
 PrefsBatch::PrefsBatch() {
     if (batch.depth++ > 0) return;
     // IMMEDIATE takes the write lock now, so no set of the batch can find the store busy later.
-    batch.begun = exec("BEGIN IMMEDIATE");
-    batch.failed = !batch.begun;
+    std::string why;
+    batch.begun = exec("BEGIN IMMEDIATE", why);
+    if (!batch.begun) {
+        // The sets go one by one, each still durable on its own.
+        logError("prefs: cannot group the next sets in " + Prefs::path() + " (" + why + ")");
+    }
 }
 
 PrefsBatch::~PrefsBatch() {
     if (batch.depth == 0 || --batch.depth > 0) return;
-    if (batch.begun && !batch.failed && exec("COMMIT")) {
+    std::string why = "a set failed";
+    if (batch.begun && !batch.failed && exec("COMMIT", why)) {
         for (const std::vector<TraceField>& fields : batch.traces)
             Trace::write("prefs", fields);
-    } else {
-        if (batch.begun) exec("ROLLBACK");
+    } else if (batch.begun) {
+        // A failed commit may have ended the transaction already.
+        std::string ignored;
+        if (!sqlite3_get_autocommit(store()->db.get())) exec("ROLLBACK", ignored);
         logError("prefs: " + std::to_string(batch.traces.size()) +
-                 " sets made together were not kept in " + Prefs::path());
+                 " sets made together were not kept in " + Prefs::path() + " (" + why + ")");
+    } else {
+        for (const std::vector<TraceField>& fields : batch.traces)
+            Trace::write("prefs", fields);
     }
     batch = {};
 }

@@ -1,9 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/GameManager.h"
+#include "enemies/EnemyController.h"
 #include "platform/app/input.h"
 #include "platform/loop/time.h"
 #include "platform/prefs/prefs_store.h"
@@ -48,6 +50,66 @@ void BM_Level1FrameWhileActing(benchmark::State& state) {
     if (!gm.doingAction) state.SkipWithError("the action stopped while measuring");
 }
 BENCHMARK(BM_Level1FrameWhileActing)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+// The level of the build list with the most neighbours, then the most objects.
+std::string heaviestLevel() {
+    std::string heaviest;
+    std::size_t most[2] = {0, 0};
+    for (int index = 1; index < SceneManager::sceneCountInBuildSettings(); ++index) {
+        World world;
+        std::vector<std::string> errors;
+        const std::string name = std::to_string(index);
+        if (!SceneManager::loadNow(name, errors) || !GameManager::instance ||
+            GameManager::instance->isBonusLevel)
+            continue;
+        const std::size_t weight[2] = {world.findComponents<EnemyController>().size(),
+                                       world.objects().size()};
+        if (std::lexicographical_compare(most, most + 2, weight, weight + 2)) {
+            heaviest = name;
+            most[0] = weight[0];
+            most[1] = weight[1];
+        }
+    }
+    return heaviest;
+}
+
+// One headless frame of the heaviest level once every neighbour is out on patrol: paths,
+// steering, cone searches and cone meshes all run every frame.
+void BM_HeaviestLevelFrameWhilePatrolling(benchmark::State& state) {
+    Time::reset();
+    Prefs::deleteAll();
+    Input::joystickAxes({0, 0});
+    std::string error;
+    if (!SceneManager::loadBuildList(error)) {
+        state.SkipWithError("no build list");
+        return;
+    }
+    const std::string level = heaviestLevel();
+    World world;
+    std::vector<std::string> errors;
+    if (level.empty() || !SceneManager::loadNow(level, errors)) {
+        state.SkipWithError("no level loads");
+        return;
+    }
+    state.SetLabel(SceneManager::activeSceneName());
+    const auto patrolling = [&] {
+        for (EnemyController* enemy : world.findComponents<EnemyController>())
+            if (!enemy->Active) return false;
+        return true;
+    };
+    for (int i = 0; i < 900 && !patrolling(); ++i)
+        world.step(kFrame);
+    if (!patrolling()) {
+        state.SkipWithError("the neighbours never set out");
+        return;
+    }
+    for (auto _ : state)
+        world.step(kFrame);
+}
+BENCHMARK(BM_HeaviestLevelFrameWhilePatrolling)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);

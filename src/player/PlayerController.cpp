@@ -275,9 +275,14 @@ void PlayerController::ActionProgressStep() {
         if (spot.circle) spot.circle->fillAmount(action.FillAmount);
         platform::Haptics::backend().pulse(platform::HapticStrength::Light);
     }
-    if (action.FillAmount > 0.1f && !Tutorial) {
-        Tutorial = platform::World::current().findComponent<TutorialManager>();
-        if (Tutorial) Tutorial->StartTutorialStep(4);
+    // Step 4 starts once in a tutorial level, whether or not the enable step found the
+    // tutorial already: what that finds depends on which object the scene file lists first.
+    if (action.FillAmount > 0.1f && !tutorialActionStepStarted) {
+        if (!Tutorial) Tutorial = platform::World::current().findComponent<TutorialManager>();
+        if (Tutorial) {
+            tutorialActionStepStarted = true;
+            Tutorial->StartTutorialStep(4);
+        }
     }
     if (action.FillAmount >= 1) {
         platform::logLine("Action Completed");

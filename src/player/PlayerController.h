@@ -82,6 +82,7 @@ class PlayerController : public platform::Component {
     glm::vec3 oldLookDir{0};
     float TimeBeforeStartingAction = 0;
     platform::Ref<TutorialManager> Tutorial;
+    bool tutorialActionStepStarted = false;
     bool playerStartedMoving = false;
     bool inGoldenCircleTrans = false;
 };

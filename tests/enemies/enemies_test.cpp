@@ -9,6 +9,7 @@
 #include "enemies/EnemyFieldOfView.h"
 #include "hud/UIManager.h"
 #include "platform/loop/time.h"
+#include "platform/nav/bezier_path.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/text.h"
@@ -420,17 +421,22 @@ TEST_F(ShippedLevels, TheNeighboursPatrolTheirWholePathsAndSeeNobodyAtTheStart) 
         std::vector<std::string> errors;
         ASSERT_TRUE(platform::SceneManager::loadNow(level, errors))
             << testing::PrintToString(errors);
+        // The tutorial's opening pause would hold the neighbour still.
+        if (platform::GameObject* tutorial = platform::World::current().findObject("Tutorial"))
+            tutorial->setActive(false);
         step(2);
         GameManager& gm = *GameManager::instance;
         ASSERT_EQ(gm.Enemies.size(), 1u);
         EnemyController& enemy = *gm.Enemies[0];
-        const float startX = enemy.transform().position().x;
-        float farthest = 0;
-        for (int frame = 0; frame < 8 * 60; ++frame) {
+        // The far end of the path, read from the scene: the walk gets there and back.
+        const glm::vec3 farEnd = enemy.EnemyPath->GetPointAtDistance(
+            enemy.EnemyPath->length(), platform::BezierPath::EndRule::Stop);
+        float closest = glm::distance(enemy.transform().position(), farEnd);
+        for (int frame = 0; frame < 12 * 60; ++frame) {
             step();
-            farthest = std::max(farthest, enemy.transform().position().x - startX);
+            closest = std::min(closest, glm::distance(enemy.transform().position(), farEnd));
         }
-        EXPECT_GT(farthest, enemy.EnemyPath->length() - 0.5f);
+        EXPECT_LT(closest, 0.5f);
         EXPECT_FALSE(enemy.PlayerToCatch);
         EXPECT_EQ(gm.popularity, 100);
         EXPECT_FALSE(enemy.EnemySight->viewMeshFilter->triangles().empty());

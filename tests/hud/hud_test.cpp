@@ -54,8 +54,8 @@ class HudTest : public EngineTest {
         fs::create_directories(dir / "scenes");
         fs::create_directories(dir / "prefabs");
         const fs::path assets = SceneManager::assetsDir();
-        for (const char* prefab :
-             {"HUD.json", "ActionFillBar.json", "ActionSpacer.json", "GameOverScreen.json"})
+        for (const char* prefab : {"HUD.json", "ActionFillBar.json", "ActionSpacer.json",
+                                   "GameOverScreen.json", "DebugPanel.json"})
             fs::copy_file(assets / "prefabs" / prefab, dir / "prefabs" / prefab);
         previousAssets = SceneManager::assetsDir();
         SceneManager::assetsDir(dir.string());

@@ -80,10 +80,13 @@ TEST_F(HeadlessRun, LaunchClearsTheKeysAndLoadsTheFirstLevelOneSecondLater) {
 }
 
 TEST_F(HeadlessRun, APlayerWinsTheFirstLevelAndGoesOnToTheSecond) {
-    // Walk onto the spot ahead, stand still until both actions are done, then go on.
-    run(15, json::array({{{"at", 1.5}, {"joystick", {0, 1}}},
-                         {{"at", 2.0}, {"joystick", {0, 0}}},
-                         {{"at", 14.5}, {"tap", "NextLevelButton"}}}));
+    // Past the tutorial's welcome, walk onto the spot ahead, stand still until both actions
+    // are done (closing the tutorial's warning on the way), then go on.
+    run(17.5, json::array({{{"at", 2.5}, {"tap", "GotIt"}},
+                           {{"at", 3.0}, {"joystick", {0, 1}}},
+                           {{"at", 3.5}, {"joystick", {0, 0}}},
+                           {{"at", 5.5}, {"tap", "GotItSeen"}},
+                           {{"at", 17.0}, {"tap", "NextLevelButton"}}}));
     EXPECT_TRUE(records("error").empty()) << records("error")[0].dump();
 
     std::vector<int> loaded;

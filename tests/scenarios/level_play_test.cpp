@@ -5,6 +5,7 @@
 
 #include "core/GameManager.h"
 #include "core/PreferenceManager.h"
+#include "enemies/EnemyController.h"
 #include "hud/ActionFillBar.h"
 #include "hud/GameOverScreen.h"
 #include "hud/UIManager.h"
@@ -41,10 +42,14 @@ class LevelPlay : public EngineTest {
         Prefs::deleteAll();
     }
 
+    // The level's tutorial is put away before it starts: its pauses would stretch the timings
+    // measured here. Its own run through the level is tested with the game binary.
     void load(const std::string& scene) {
         testing::internal::CaptureStderr();
         std::vector<std::string> errors;
         ASSERT_TRUE(SceneManager::loadNow(scene, errors)) << testing::PrintToString(errors);
+        if (GameObject* tutorial = platform::World::current().findObject("Tutorial"))
+            tutorial->setActive(false);
         step(2);
         // A complete level reports no missing references or bad data.
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << scene;
@@ -77,8 +82,11 @@ class LevelPlay : public EngineTest {
     }
 
     // Stands still after one step, so every action runs on a spot made underfoot, until the
-    // level ends; a golden-circle opening holds the player first.
+    // level ends; a golden-circle opening holds the player first. The neighbours stand aside:
+    // this is about the end screen, not about being seen.
     void playToTheEnd(float holdSeconds) {
+        for (const auto& enemy : gm->Enemies)
+            enemy->Active = false;
         step(static_cast<int>(holdSeconds / kFrame));
         walk({0, 1}, kFrame);
         ASSERT_GE(stepUntil([&] { return gm->isGameOver; }, 30), 0);
@@ -175,7 +183,8 @@ TEST_F(LevelPlay, EndScreenButtonsReplayOrGoOnAndTheLastLevelLeadsBackToTheFirst
     } cases[] = {
         {"Level1", 0, "ReplayButton", 1},
         {"Level1", 0, "NextLevelButton", 2},
-        {"Level2", 4.5f, "NextLevelButton", 1},
+        {"Level2", 4.5f, "NextLevelButton", 3},
+        {"Level5", 4.5f, "NextLevelButton", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.level) + " " + c.button);

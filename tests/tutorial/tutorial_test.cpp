@@ -452,36 +452,38 @@ TEST_F(ZoneTest, TheTutorialPrefabWalksThroughItsSteps) {
     ASSERT_NE(platform::instantiate(prefab, glm::vec3(0), glm::quat(1, 0, 0, 0)), nullptr);
     auto& player = character("Player", "Player", {0, 0, 0});
     step(frames(0.6f));
-    EXPECT_TRUE(active("HintWelcome"));
+    EXPECT_TRUE(active("Tut_Panel_Welcome"));
     EXPECT_TRUE(paused());
 
     Input::tapNamed().raise("GotIt");
     step(frames(0.3f));
     EXPECT_TRUE(running());
-    EXPECT_FALSE(active("HintWelcome"));
-    EXPECT_TRUE(active("HintMove"));
+    EXPECT_FALSE(active("Tut_Panel_Welcome"));
+    EXPECT_TRUE(active("Tut_Panel_Move"));
 
     walk(player, {4, 0, 0}, 1.0f);
     step(frames(0.4f));
-    EXPECT_FALSE(active("HintMove"));
-    EXPECT_TRUE(active("HintStill"));
+    EXPECT_FALSE(active("Tut_Panel_Move"));
+    EXPECT_TRUE(active("Tut_Panel_Still"));
 
     // The player starts step 4 when its first action gets under way.
     world.findComponent<TutorialManager>()->StartTutorialStep(4);
     step(frames(0.6f));
-    EXPECT_TRUE(active("HintSeen"));
-    EXPECT_FALSE(active("HintStill"));
+    EXPECT_TRUE(active("Tut_Panel_Seen"));
+    EXPECT_FALSE(active("Tut_Panel_Still"));
     EXPECT_TRUE(paused());
 
     Input::tapNamed().raise("GotItSeen");
     step(frames(0.3f));
     EXPECT_TRUE(running());
-    for (const char* hint : {"HintWelcome", "HintMove", "HintStill", "HintSeen"})
+    for (const char* hint :
+         {"Tut_Panel_Welcome", "Tut_Panel_Move", "Tut_Panel_Still", "Tut_Panel_Seen"})
         EXPECT_FALSE(active(hint)) << hint;
     EXPECT_EQ(lines(testing::internal::GetCapturedStderr()),
               (std::vector<std::string>{"StopTutorialStep 0", "StartTutorialStep 1",
                                         "StartTutorialStep 3", "StartTutorialStep 4",
-                                        "StopTutorialStep 4", "StartTutorialStep 2"}));
+                                        "StopTutorialStep 4", "StartTutorialStep 2",
+                                        "StopTutorialStep 3"}));
 }
 
 }  // namespace

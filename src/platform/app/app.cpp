@@ -51,7 +51,7 @@ std::string storePath(const Options& options, std::string& error) {
     return options.prefsPath;
 }
 
-int runHeadless(const Options& options) {
+int runHeadless(const Options& options, InputDriver* bot) {
     // Every input is checked before the trace is opened, and the trace may be none of them.
     InputScript script;
     std::string error;
@@ -87,6 +87,7 @@ int runHeadless(const Options& options) {
                                  : std::llround(options.seconds.value_or(10.0) / options.dt);
     for (long long i = 0; i < frames; ++i) {
         script.dispatchUntil(Time::unscaledTime());
+        if (bot) bot->beforeFrame();
         world.step(static_cast<float>(options.dt));
     }
     writeState();
@@ -94,19 +95,32 @@ int runHeadless(const Options& options) {
     return 0;
 }
 
-int runApp(int argc, char** argv) {
+int runApp(int argc, char** argv, const InputDriverFactory& makeBot) {
     std::string error;
     const std::optional<Options> options = Options::parse(argc, argv, error);
     if (!options) {
-        std::fprintf(stderr, "sneaky-stink: %s\n%s", error.c_str(), Options::usage());
+        std::fprintf(stderr, "sneaky-stink: %s\n(sneaky-stink --help lists the options)\n",
+                     error.c_str());
         return 2;
     }
     if (options->help) {
-        std::fputs(Options::usage(), stdout);
+        std::fputs(Options::usage().c_str(), stdout);
         return 0;
     }
-    if (options->headless) return runHeadless(*options);
-    return runWindowed(*options);
+    if (options->version) {
+        std::fputs(Options::versionText().c_str(), stdout);
+        return 0;
+    }
+    std::unique_ptr<InputDriver> bot;
+    if (!options->bot.empty()) {
+        if (makeBot) bot = makeBot(options->bot);
+        if (!bot) {
+            std::fprintf(stderr, "sneaky-stink: --bot: this program has no level bot\n");
+            return 2;
+        }
+    }
+    if (options->headless) return runHeadless(*options, bot.get());
+    return runWindowed(*options, bot.get());
 }
 
 }  // namespace platform

@@ -1,8 +1,12 @@
 #include "platform/app/options.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cmath>
+#include <functional>
 #include <string_view>
+#include <vector>
+
+#include "platform/app/version.h"
 
 namespace platform {
 
@@ -19,101 +23,202 @@ bool parseNumber(std::string_view text, T& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+// One option: its name, the placeholder of its value ("" for a flag), its line of help, and
+// what it does to the options; a false return leaves the reason in error.
+struct OptionRule {
+    std::string_view name;
+    std::string_view value;
+    std::string_view help;
+    std::function<bool(Options&, std::string_view value, std::string& error)> apply;
+};
+
+bool flag(bool& field) {
+    field = true;
+    return true;
+}
+
+const std::vector<OptionRule>& rules() {
+    static const std::vector<OptionRule> all = {
+        {"--headless", "", "run without a window: fixed time step, scripted input, a trace",
+         [](Options& o, std::string_view, std::string&) { return flag(o.headless); }},
+        {"--scene", "S",
+         "start from build index S, scene name S or scene file S (else the launch scene)",
+         [](Options& o, std::string_view v, std::string&) {
+             o.scene = v;
+             return true;
+         }},
+        {"--seconds", "S", "headless: run S seconds of real time (default 10)",
+         [](Options& o, std::string_view v, std::string& error) {
+             double s = 0;
+             if (!parseNumber(v, s) || !(s >= 0 && s <= kMaxSeconds)) {
+                 error = "--seconds: expected a number of seconds from 0 to 86400, not '" +
+                         std::string(v) + "'";
+                 return false;
+             }
+             o.seconds = s;
+             return true;
+         }},
+        {"--frames", "N", "headless: run N frames instead",
+         [](Options& o, std::string_view v, std::string& error) {
+             long long n = 0;
+             if (!parseNumber(v, n) || n < 0) {
+                 error =
+                     "--frames: expected a whole number, at least 0, not '" + std::string(v) + "'";
+                 return false;
+             }
+             o.frames = n;
+             return true;
+         }},
+        {"--dt", "S", "headless: the fixed time step in seconds (default 1/60)",
+         [](Options& o, std::string_view v, std::string& error) {
+             if (!parseNumber(v, o.dt) || !(o.dt >= kMinDt && o.dt <= 1)) {
+                 error = "--dt: expected a time step in seconds from 0.0001 to 1, not '" +
+                         std::string(v) + "'";
+                 return false;
+             }
+             return true;
+         }},
+        {"--input", "FILE", "play the joystick, button presses and taps of an input script",
+         [](Options& o, std::string_view v, std::string&) {
+             o.inputScript = v;
+             return true;
+         }},
+        {"--trace", "FILE", "headless: write the trace, one JSON object per line",
+         [](Options& o, std::string_view v, std::string&) {
+             o.tracePath = v;
+             return true;
+         }},
+        {"--prefs", "FILE", "keep coins, keys and settings in FILE (:memory: for none)",
+         [](Options& o, std::string_view v, std::string&) {
+             o.prefsPath = v;
+             return true;
+         }},
+        {"--seed", "N", "seed the random numbers, so that a run repeats exactly",
+         [](Options& o, std::string_view v, std::string& error) {
+             if (!parseNumber(v, o.seed)) {
+                 error = "--seed: expected a whole number, not '" + std::string(v) + "'";
+                 return false;
+             }
+             return true;
+         }},
+        {"--size", "WxH", "the window's size in window units (default 720x1280)",
+         [](Options& o, std::string_view v, std::string& error) {
+             const std::size_t x = v.find('x');
+             if (x == std::string_view::npos || !parseNumber(v.substr(0, x), o.width) ||
+                 !parseNumber(v.substr(x + 1), o.height) || o.width < 64 || o.height < 64 ||
+                 o.width > 8192 || o.height > 8192) {
+                 error =
+                     "--size: expected WIDTHxHEIGHT such as 720x1280, not '" + std::string(v) + "'";
+                 return false;
+             }
+             return true;
+         }},
+        {"--screenshot", "FILE", "save the window as a PNG at the time --at gives, then quit",
+         [](Options& o, std::string_view v, std::string&) {
+             o.screenshotPath = v;
+             return true;
+         }},
+        {"--at", "S", "when to take the screenshot, in seconds (default 1)",
+         [](Options& o, std::string_view v, std::string& error) {
+             if (!parseNumber(v, o.screenshotAt) ||
+                 !(o.screenshotAt >= 0 && o.screenshotAt <= kMaxSeconds)) {
+                 error = "--at: expected a time in seconds from 0 to 86400, not '" +
+                         std::string(v) + "'";
+                 return false;
+             }
+             return true;
+         }},
+        {"--bot", "MODE", "hand the controls to the level bot: win (every level, unseen) or caught",
+         [](Options& o, std::string_view v, std::string& error) {
+             if (v != "win" && v != "caught") {
+                 error = "--bot: expected win or caught, not '" + std::string(v) + "'";
+                 return false;
+             }
+             o.bot = v;
+             return true;
+         }},
+        {"--version", "", "print the version and quit",
+         [](Options& o, std::string_view, std::string&) { return flag(o.version); }},
+        {"--help", "", "print this list and quit",
+         [](Options& o, std::string_view, std::string&) { return flag(o.help); }},
+    };
+    return all;
+}
+
+std::size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+std::string unknown(std::string_view arg) {
+    std::string line = "unknown argument '" + std::string(arg) + "'";
+    const OptionRule* closest = nullptr;
+    std::size_t best = 0;
+    for (const OptionRule& rule : rules()) {
+        const std::size_t d = editDistance(arg, rule.name);
+        if (closest == nullptr || d < best) {
+            closest = &rule;
+            best = d;
+        }
+    }
+    // Only a near miss is worth suggesting; a third of the name may be mistyped.
+    if (closest != nullptr && best <= std::max<std::size_t>(2, closest->name.size() / 3))
+        line += "; did you mean " + std::string(closest->name) + "?";
+    return line;
+}
+
 }  // namespace
 
-const char* Options::usage() {
-    return "usage: sneaky-stink [--size WxH] [--scene S] [--input script.json]\n"
-           "                    [--screenshot out.png --at SECONDS] [--prefs PATH] [--seed N]\n"
-           "       sneaky-stink --headless --scene <index|name|file.json>\n"
-           "                    [--seconds S | --frames N] [--dt 0.016667] [--input script.json]\n"
-           "                    [--trace out.jsonl] [--prefs PATH] [--seed N]\n";
+std::string Options::usage() {
+    std::string text =
+        "usage: sneaky-stink [options]          play windowed from the launch scene\n"
+        "       sneaky-stink --headless --scene S [options]\n\noptions:\n";
+    for (const OptionRule& rule : rules()) {
+        std::string left = "  " + std::string(rule.name);
+        if (!rule.value.empty()) left += " " + std::string(rule.value);
+        left.resize(std::max<std::size_t>(left.size() + 1, 22), ' ');
+        text += left + std::string(rule.help) + "\n";
+    }
+    return text;
+}
+
+std::string Options::versionText() {
+    std::string text = "sneaky-stink " SNEAKY_VERSION;
+    if (*SNEAKY_COMMIT != '\0') text += " (" SNEAKY_COMMIT ")";
+    return text + "\n";
 }
 
 std::optional<Options> Options::parse(int argc, char** argv, std::string& error) {
     Options o;
     for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        auto value = [&](std::string_view& out) {
-            if (i + 1 >= argc) {
-                error = std::string(arg) + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string_view v;
-        if (arg == "--headless") {
-            o.headless = true;
-        } else if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--scene") {
-            if (!value(v)) return std::nullopt;
-            o.scene = v;
-        } else if (arg == "--seconds") {
-            double s = 0;
-            if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, s) || !(s >= 0 && s <= kMaxSeconds)) {
-                error = "--seconds: expected a number of seconds from 0 to 86400, not '" +
-                        std::string(v) + "'";
-                return std::nullopt;
-            }
-            o.seconds = s;
-        } else if (arg == "--frames") {
-            long long n = 0;
-            if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, n) || n < 0) {
-                error =
-                    "--frames: expected a whole number, at least 0, not '" + std::string(v) + "'";
-                return std::nullopt;
-            }
-            o.frames = n;
-        } else if (arg == "--dt") {
-            if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, o.dt) || !(o.dt >= kMinDt && o.dt <= 1)) {
-                error = "--dt: expected a time step in seconds from 0.0001 to 1, not '" +
-                        std::string(v) + "'";
-                return std::nullopt;
-            }
-        } else if (arg == "--input") {
-            if (!value(v)) return std::nullopt;
-            o.inputScript = v;
-        } else if (arg == "--trace") {
-            if (!value(v)) return std::nullopt;
-            o.tracePath = v;
-        } else if (arg == "--prefs") {
-            if (!value(v)) return std::nullopt;
-            o.prefsPath = v;
-        } else if (arg == "--seed") {
-            if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, o.seed)) {
-                error = "--seed: expected a whole number, not '" + std::string(v) + "'";
-                return std::nullopt;
-            }
-        } else if (arg == "--size") {
-            if (!value(v)) return std::nullopt;
-            const std::size_t x = v.find('x');
-            if (x == std::string_view::npos || !parseNumber(v.substr(0, x), o.width) ||
-                !parseNumber(v.substr(x + 1), o.height) || o.width < 64 || o.height < 64 ||
-                o.width > 8192 || o.height > 8192) {
-                error =
-                    "--size: expected WIDTHxHEIGHT such as 720x1280, not '" + std::string(v) + "'";
-                return std::nullopt;
-            }
-        } else if (arg == "--screenshot") {
-            if (!value(v)) return std::nullopt;
-            o.screenshotPath = v;
-        } else if (arg == "--at") {
-            if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, o.screenshotAt) ||
-                !(o.screenshotAt >= 0 && o.screenshotAt <= kMaxSeconds)) {
-                error = "--at: expected a time in seconds from 0 to 86400, not '" + std::string(v) +
-                        "'";
-                return std::nullopt;
-            }
-        } else {
-            error = "unknown argument '" + std::string(arg) + "'";
+        std::string_view arg = argv[i];
+        if (arg == "-h") arg = "--help";
+        const auto rule = std::find_if(rules().begin(), rules().end(),
+                                       [&](const OptionRule& r) { return r.name == arg; });
+        if (rule == rules().end()) {
+            error = unknown(arg);
             return std::nullopt;
         }
+        std::string_view value;
+        if (!rule->value.empty()) {
+            if (i + 1 >= argc) {
+                error = std::string(arg) + " needs a value";
+                return std::nullopt;
+            }
+            value = argv[++i];
+        }
+        if (!rule->apply(o, value, error)) return std::nullopt;
     }
     if (o.seconds && o.frames) {
         error = "--seconds and --frames cannot both be given";

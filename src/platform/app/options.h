@@ -21,11 +21,16 @@ struct Options {
     int height = 1280;
     std::string screenshotPath;
     double screenshotAt = 1.0;
+    std::string bot;  // "win" or "caught": the level bot plays; empty for the person
     bool help = false;
+    bool version = false;
 
     // On a bad argument returns nullopt and sets error to one line naming it.
     static std::optional<Options> parse(int argc, char** argv, std::string& error);
-    static const char* usage();
+    // Every option with one line of help.
+    static std::string usage();
+    // "sneaky-stink 0.7.0", with the commit when the build knew it.
+    static std::string versionText();
 };
 
 }  // namespace platform

@@ -32,6 +32,18 @@ int fail(const std::string& message) {
     return 2;
 }
 
+// A player who started the game from a menu has no terminal: tell them in a box as well.
+// Nobody watches an offscreen run, and there a box could only hang it.
+int failVisibly(const std::string& message) {
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    const bool unattended = driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 ||
+                                                  SDL_strcmp(driver, "dummy") == 0);
+    if (!unattended)
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Sneaky Stink cannot start", message.c_str(),
+                                 nullptr);
+    return fail(message);
+}
+
 // WASD and the arrow keys as joystick axes: -1, 0 or 1 each, exactly 0 when released.
 glm::vec2 keyboardAxes() {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
@@ -44,7 +56,8 @@ glm::vec2 keyboardAxes() {
 
 class Session {
   public:
-    Session(Window& window, InputScript& script) : window_(window), script_(script) {}
+    Session(Window& window, InputScript& script, InputDriver* bot)
+        : window_(window), script_(script), bot_(bot) {}
 
     // Handles pending window events; false once the player closes the window.
     bool pumpEvents() {
@@ -98,6 +111,7 @@ class Session {
         if (keys != glm::vec2(0) || keyboardHeld_) Input::joystickAxes(keys);
         keyboardHeld_ = keys != glm::vec2(0);
         script_.dispatchUntil(Time::unscaledTime());
+        if (bot_) bot_->beforeFrame();
         return true;
     }
 
@@ -117,17 +131,18 @@ class Session {
 
     Window& window_;
     InputScript& script_;
+    InputDriver* bot_;
     bool keyboardHeld_ = false;
 };
 
 }  // namespace
 
-int runWindowed(const Options& options) {
+int runWindowed(const Options& options, InputDriver* bot) {
     InputScript script;
     std::string error;
     if (!options.inputScript.empty() && !script.load(options.inputScript, error))
         return fail(error);
-    if (!SceneManager::loadBuildList(error)) return fail(error);
+    if (!SceneManager::loadBuildList(error)) return failVisibly(error);
     const std::string prefsPath = storePath(options, error);
     if (prefsPath.empty()) return fail(error);
     if (!options.screenshotPath.empty())
@@ -141,11 +156,12 @@ int runWindowed(const Options& options) {
     windowOptions.width = options.width;
     windowOptions.height = options.height;
     if (std::optional<std::string> why = window.open(windowOptions))
-        return fail("cannot open a window (" + *why +
-                    "); run with --headless, or under xvfb-run for a virtual display");
+        return failVisibly("cannot open a window (" + *why +
+                           "); run with --headless, or under xvfb-run for a virtual display");
+    window.setIcon(SceneManager::assetsDir() + "/icons/sneaky-stink-64.png");
     {
         Renderer renderer(window);
-        if (std::optional<std::string> why = renderer.init()) return fail(*why);
+        if (std::optional<std::string> why = renderer.init()) return failVisibly(*why);
         Audio::useBackend(SdlMixerAudio::open());
         Haptics::useBackend(SdlHaptics::open());
         Random::seed(options.seed);
@@ -155,13 +171,14 @@ int runWindowed(const Options& options) {
         int exitCode = 0;
         {
             World world;
-            Session session(window, script);
+            Session session(window, script, bot);
             session.resized();
             std::vector<std::string> errors;
             if (!SceneManager::loadNow(options.scene.empty() ? "0" : options.scene, errors)) {
+                std::string message;
                 for (const std::string& line : errors)
-                    fail(line);
-                exitCode = 2;
+                    message += (message.empty() ? "" : "\n") + line;
+                exitCode = failVisibly(message);
             }
             SceneRenderer sceneRenderer(renderer);
             Uint64 last = SDL_GetPerformanceCounter();

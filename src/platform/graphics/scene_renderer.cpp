@@ -70,6 +70,20 @@ VAlign verticalOf(UiAlignment alignment) {
 
 }  // namespace
 
+TextStyle interfaceTextStyle(const UiDrawItem& item) {
+    TextStyle style;
+    style.pixelSize = item.text->fontSize * item.pixelScale;
+    style.weight = item.text->bold ? FontWeight::Bold : FontWeight::Regular;
+    style.colour = item.colour;
+    style.horizontal = horizontalOf(item.text->alignment);
+    style.vertical = verticalOf(item.text->alignment);
+    if (item.text->outline) {
+        style.outlineWidth = std::max(1.5f, style.pixelSize * 0.06f);
+        style.outlineColour = {0.1f, 0.05f, 0.15f, item.colour.a};
+    }
+    return style;
+}
+
 struct SceneRenderer::Impl {
     struct Uploaded {
         Ref<MeshFilter> filter;
@@ -241,17 +255,7 @@ struct SceneRenderer::Impl {
                 quad.fillAmount = item.image->fillAmount();
                 renderer.quad(quad);
             } else if (item.text && !item.text->text.empty()) {
-                TextStyle style;
-                style.pixelSize = item.text->fontSize * item.pixelScale;
-                style.weight = item.text->bold ? FontWeight::Bold : FontWeight::Regular;
-                style.colour = item.colour;
-                style.horizontal = horizontalOf(item.text->alignment);
-                style.vertical = verticalOf(item.text->alignment);
-                if (item.text->outline) {
-                    style.outlineWidth = std::max(1.5f, style.pixelSize * 0.06f);
-                    style.outlineColour = {0.1f, 0.05f, 0.15f, item.colour.a};
-                }
-                renderer.text(item.text->text, rect, style);
+                renderer.text(item.text->text, rect, interfaceTextStyle(item));
             }
         }
     }

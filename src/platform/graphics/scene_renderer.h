@@ -2,9 +2,15 @@
 
 #include <memory>
 
+#include "platform/render/ui_types.h"
+#include "platform/ui/ui_draw_list.h"
+
 namespace platform {
 
 class Renderer;
+
+// How an interface text item is drawn: its size in pixels, weight, colour, alignment, outline.
+TextStyle interfaceTextStyle(const UiDrawItem& item);
 
 // Draws the current world with a renderer: the main camera's view of every mesh, sprite and
 // shadow, then the interface on top. Keeps the GPU copies of meshes in step with their filters.

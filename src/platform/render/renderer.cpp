@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
@@ -48,6 +49,30 @@ float alignOffset(float spare, HAlign alignment) {
 
 float alignOffset(float spare, VAlign alignment) {
     return alignment == VAlign::Top ? 0.0f : alignment == VAlign::Middle ? spare * 0.5f : spare;
+}
+
+// The outline reaches its width past the glyphs on every side: the glyphs keep that much inside
+// the box so that the outline stays in it too.
+glm::vec2 outlineInset(glm::vec2 box, const TextStyle& style) {
+    return glm::min(glm::vec2(std::max(style.outlineWidth, 0.0f)), box * 0.25f);
+}
+
+// Wrapped to the box's width and, when its lines are still taller than the box (or one glyph
+// wider), set smaller in whole-pixel steps of a tenth, down to half the asked size. fitted is
+// the style the layout was made with.
+TextLayout fitLayout(GlyphCache& glyphs, std::string_view utf8, const TextStyle& style,
+                     glm::vec2 box, TextStyle& fitted) {
+    fitted = style;
+    for (;;) {
+        const glm::vec2 room = box - 2.0f * outlineInset(box, fitted);
+        TextLayout layout = layoutText(glyphs, utf8, fitted, room.x);
+        const float smaller = std::floor(fitted.pixelSize * 0.9f);
+        if ((layout.size.y <= room.y && layout.size.x <= room.x) || smaller < 1.0f ||
+            smaller < style.pixelSize * 0.5f)
+            return layout;
+        fitted.outlineWidth *= smaller / fitted.pixelSize;
+        fitted.pixelSize = smaller;
+    }
 }
 
 }  // namespace
@@ -320,19 +345,22 @@ void Renderer::quad(const UiQuad& quad) {
     }
 }
 
-void Renderer::text(std::string_view utf8, const Rect& rect, const TextStyle& style) {
+void Renderer::text(std::string_view utf8, const Rect& rect, const TextStyle& asked) {
     Impl& r = *impl_;
     assert(r.inFrame);
-    const TextLayout layout = layoutText(r.glyphs, utf8, style);
+    TextStyle style;
+    const TextLayout layout = fitLayout(r.glyphs, utf8, asked, rect.size, style);
+    const glm::vec2 inset = outlineInset(rect.size, style);
+    const Rect inner{rect.position + inset, rect.size - 2.0f * inset};
     const float top =
-        std::round(rect.position.y + alignOffset(rect.size.y - layout.size.y, style.vertical));
+        std::round(inner.position.y + alignOffset(inner.size.y - layout.size.y, style.vertical));
     const GLuint atlas = r.glyphs.atlas().texture();
     auto emit = [&](const std::vector<PlacedGlyph>& glyphs, glm::vec2 shift,
                     const glm::vec4* tint) {
         for (const PlacedGlyph& g : glyphs) {
             const float left =
-                std::round(rect.position.x +
-                           alignOffset(rect.size.x - layout.lineWidths[g.line], style.horizontal));
+                std::round(inner.position.x +
+                           alignOffset(inner.size.x - layout.lineWidths[g.line], style.horizontal));
             glm::vec4 colour = tint != nullptr ? *tint : style.colour;
             if (tint == nullptr && g.emoji) colour = {1.0f, 1.0f, 1.0f, style.colour.a};
             r.uiBatch.addRect(glm::vec2(left, top) + g.position + shift, g.size, colour,
@@ -352,8 +380,9 @@ void Renderer::text(std::string_view utf8, const Rect& rect, const TextStyle& st
     emit(layout.glyphs, glm::vec2(0.0f), nullptr);
 }
 
-glm::vec2 Renderer::measureText(std::string_view utf8, const TextStyle& style) {
-    return layoutText(impl_->glyphs, utf8, style).size;
+glm::vec2 Renderer::measureText(std::string_view utf8, const TextStyle& style, glm::vec2 box) {
+    TextStyle fitted;
+    return fitLayout(impl_->glyphs, utf8, style, box, fitted).size;
 }
 
 void Renderer::Impl::drawItem(const DrawItem& item, GLuint& program) {

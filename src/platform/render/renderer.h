@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -57,9 +58,14 @@ class Renderer {
 
     // Interface drawing in drawable pixels, over the scene, in call order.
     void quad(const UiQuad& quad);
+    // Lines break at '\n' and wrap at spaces to the rectangle's width, outline included; each
+    // line is aligned on its own. A text whose lines are still taller than the rectangle is set
+    // smaller until it fits, down to half its size.
     void text(std::string_view utf8, const Rect& rect, const TextStyle& style);
-    // Width of the widest line by the height of all lines, in pixels; lines break at '\n'.
-    glm::vec2 measureText(std::string_view utf8, const TextStyle& style);
+    // Width of the widest line by the height of all lines, in pixels, as text() sets it in a
+    // rectangle of that size.
+    glm::vec2 measureText(std::string_view utf8, const TextStyle& style,
+                          glm::vec2 box = glm::vec2(std::numeric_limits<float>::infinity()));
 
     void end();
 

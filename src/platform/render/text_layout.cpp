@@ -59,7 +59,8 @@ std::u32string decodeUtf8(std::string_view text) {
     return out;
 }
 
-TextLayout layoutText(GlyphCache& glyphs, std::string_view text, const TextStyle& style) {
+TextLayout layoutText(GlyphCache& glyphs, std::string_view text, const TextStyle& style,
+                      float maxWidth) {
     TextLayout layout;
     const float pixelSize = std::max(style.pixelSize, 1.0f);
     // Glyphs are rasterised at whole pixel sizes up to a cap and scaled from there.
@@ -72,51 +73,95 @@ TextLayout layoutText(GlyphCache& glyphs, std::string_view text, const TextStyle
             : 0;
     const LineMetrics metrics = glyphs.lineMetrics(style.weight, pixelSize);
 
-    const std::u32string codePoints = decodeUtf8(text);
-    float pen = 0.0f;
-    int line = 0;
-    bool hasPrevious = false;
-    GlyphId previous;
-    auto place = [&](const Glyph& g, float scale, bool emoji, std::vector<PlacedGlyph>& into) {
-        if (g.size.x == 0 || g.size.y == 0) return;
-        const float baseline = static_cast<float>(line) * metrics.lineHeight + metrics.ascender;
-        // Whole pixels keep unscaled text crisp.
-        into.push_back(
-            {{std::round(pen + g.bearing.x * scale), std::round(baseline - g.bearing.y * scale)},
-             glm::vec2(g.size) * scale,
-             g.texel,
-             g.size,
-             line,
-             emoji});
+    // Each visible code point with its glyph; a null glyph is a line break.
+    struct Shaped {
+        char32_t codePoint;
+        GlyphId id;
+        const Glyph* glyph;
+        float scale;
     };
+    std::vector<Shaped> shaped;
+    const std::u32string codePoints = decodeUtf8(text);
     for (std::size_t i = 0; i < codePoints.size(); ++i) {
         const char32_t cp = codePoints[i];
         if (cp == U'\n') {
-            layout.lineWidths.push_back(pen);
-            pen = 0.0f;
-            ++line;
-            hasPrevious = false;
+            shaped.push_back({cp, {}, nullptr, 0.0f});
             continue;
         }
         if (isInvisibleSelector(cp)) continue;
         const char32_t next = i + 1 < codePoints.size() ? codePoints[i + 1] : 0;
         const GlyphId id = glyphs.pick(cp, next, style.weight);
-        const bool emoji = id.face == FontFace::Emoji;
-        if (hasPrevious) pen += glyphs.kerning(previous, id, pixelSize);
         const Glyph* g = glyphs.glyph(id, rasterSize, 0);
         if (g == nullptr) continue;
-        const float scale = emoji ? emojiScale : textScale;
-        place(*g, scale, emoji, layout.glyphs);
-        if (outline > 0 && !emoji) {
-            if (const Glyph* o = glyphs.glyph(id, rasterSize, outline)) {
-                place(*o, scale, false, layout.outlines);
-            }
-        }
-        pen += g->advance * scale;
-        previous = id;
-        hasPrevious = true;
+        shaped.push_back({cp, id, g, id.face == FontFace::Emoji ? emojiScale : textScale});
     }
-    layout.lineWidths.push_back(pen);
+    // Whole pixels keep unscaled text crisp.
+    auto left = [](float pen, const Glyph& g, float scale) {
+        return std::round(pen + g.bearing.x * scale);
+    };
+
+    // Greedy lines: a line ends at a break, or at the last space before the first glyph whose
+    // ink would pass maxWidth; a word wider than the whole line is cut where it overflows.
+    // The space a line wraps at belongs to neither line.
+    std::size_t start = 0;
+    for (int line = 0;; ++line) {
+        std::size_t end = start;
+        std::size_t next = shaped.size();
+        std::size_t lastSpace = shaped.size();
+        float pen = 0.0f;
+        for (; end < shaped.size(); ++end) {
+            const Shaped& s = shaped[end];
+            if (s.glyph == nullptr) {
+                next = end + 1;
+                break;
+            }
+            if (end > start) pen += glyphs.kerning(shaped[end - 1].id, s.id, pixelSize);
+            const bool inked = s.glyph->size.x > 0 && s.glyph->size.y > 0;
+            if (inked && end > start &&
+                left(pen, *s.glyph, s.scale) + s.glyph->size.x * s.scale > maxWidth) {
+                if (lastSpace < shaped.size()) {
+                    end = lastSpace;
+                    next = lastSpace + 1;
+                } else {
+                    next = end;
+                }
+                break;
+            }
+            if (s.codePoint == U' ') lastSpace = end;
+            pen += s.glyph->advance * s.scale;
+        }
+
+        // A wrapped line's width leaves out its trailing spaces, so centring sees only ink.
+        const float baseline = static_cast<float>(line) * metrics.lineHeight + metrics.ascender;
+        auto place = [&](const Glyph& g, float scale, bool emoji, float at,
+                         std::vector<PlacedGlyph>& into) {
+            if (g.size.x == 0 || g.size.y == 0) return;
+            into.push_back({{left(at, g, scale), std::round(baseline - g.bearing.y * scale)},
+                            glm::vec2(g.size) * scale,
+                            g.texel,
+                            g.size,
+                            line,
+                            emoji});
+        };
+        pen = 0.0f;
+        float width = 0.0f;
+        for (std::size_t i = start; i < end; ++i) {
+            const Shaped& s = shaped[i];
+            if (i > start) pen += glyphs.kerning(shaped[i - 1].id, s.id, pixelSize);
+            const bool emoji = s.id.face == FontFace::Emoji;
+            place(*s.glyph, s.scale, emoji, pen, layout.glyphs);
+            if (outline > 0 && !emoji) {
+                if (const Glyph* o = glyphs.glyph(s.id, rasterSize, outline)) {
+                    place(*o, s.scale, false, pen, layout.outlines);
+                }
+            }
+            pen += s.glyph->advance * s.scale;
+            if (s.codePoint != U' ') width = pen;
+        }
+        layout.lineWidths.push_back(width);
+        if (next >= shaped.size() && !(end < shaped.size() && shaped[end].glyph == nullptr)) break;
+        start = next;
+    }
     layout.size = {*std::max_element(layout.lineWidths.begin(), layout.lineWidths.end()),
                    static_cast<float>(layout.lineWidths.size()) * metrics.lineHeight};
     return layout;

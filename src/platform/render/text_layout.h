@@ -2,6 +2,7 @@
 
 // Private to render/: lines of positioned glyphs for a text run.
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,9 @@ struct TextLayout {
 // Code points of UTF-8 text; a malformed byte becomes U+FFFD.
 std::u32string decodeUtf8(std::string_view text);
 
-// Breaks lines at '\n' only.
-TextLayout layoutText(GlyphCache& glyphs, std::string_view text, const TextStyle& style);
+// Breaks lines at '\n' and wraps them at spaces so that no glyph's ink reaches past maxWidth
+// pixels; a word too long for a line of its own is cut between two glyphs.
+TextLayout layoutText(GlyphCache& glyphs, std::string_view text, const TextStyle& style,
+                      float maxWidth = std::numeric_limits<float>::infinity());
 
 }  // namespace platform

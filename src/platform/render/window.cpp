@@ -1,6 +1,7 @@
 #include "platform/render/window.h"
 
 #include <SDL.h>
+#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <cassert>
@@ -67,6 +68,19 @@ std::optional<std::string> Window::open(const WindowOptions& options) {
         return "the OpenGL ES context lacks " + *missing;
     }
     return std::nullopt;
+}
+
+void Window::setIcon(const std::string& path) {
+    assert(isOpen());
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* rgba = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    if (rgba == nullptr) return;
+    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba, width, height, 32, width * 4,
+                                                               SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
+    stbi_image_free(rgba);
 }
 
 void Window::close() {

@@ -41,6 +41,8 @@ class Window {
     std::optional<std::string> open(const WindowOptions& options = {});
     void close();
     bool isOpen() const { return window_ != nullptr; }
+    // Shows a PNG as the window's icon; the system's icon stays when it cannot be read.
+    void setIcon(const std::string& path);
 
     // Size of the back buffer in pixels (differs from window units on high-density screens).
     glm::ivec2 drawableSize() const;

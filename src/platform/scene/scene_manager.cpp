@@ -4,6 +4,7 @@
 
 #include "platform/app/log.h"
 #include "platform/app/trace.h"
+#include "platform/scene/assets_folder.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/world.h"
 
@@ -12,7 +13,7 @@ namespace platform {
 namespace {
 
 std::string& assetsFolder() {
-    static std::string folder = SNEAKY_ASSETS_DIR;
+    static std::string folder = findAssetsFolder();
     return folder;
 }
 

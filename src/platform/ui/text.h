@@ -8,8 +8,10 @@
 
 namespace platform {
 
-// A label drawn inside its element's rectangle. Texts are not hit by pointers: a tap on a
-// button's caption reaches the button through the image beneath or around it.
+// A label drawn inside its element's rectangle: lines wrap at spaces to the rectangle's width
+// and each line takes the alignment on its own, so a centred text stays centred line by line.
+// Texts are not hit by pointers: a tap on a button's caption reaches the button through the
+// image beneath or around it.
 class Text : public Component {
   public:
     std::string text;

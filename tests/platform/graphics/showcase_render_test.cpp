@@ -7,6 +7,7 @@
 #include "platform/render/window.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/canvas.h"
+#include "shared_window.h"
 #include "support/engine_fixture.h"
 
 using namespace platform;
@@ -16,12 +17,7 @@ namespace {
 // The showcase scene drawn at 720 x 1280, checked by the colours where things must be.
 class ShowcaseRender : public EngineTest {
   protected:
-    // One window for the whole process: closing it unloads the GL driver, whose caches the
-    // leak checker would then report as ours.
-    static Window& window() {
-        static Window* shared = new Window;
-        return *shared;
-    }
+    static Window& window() { return sharedWindow(); }
 
     void SetUp() override {
         if (!window().isOpen())

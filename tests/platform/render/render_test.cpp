@@ -360,6 +360,65 @@ TEST_F(RenderTest, OutlineAndShadowDrawAroundTheGlyphs) {
     EXPECT_NEAR(shadow.max.y, plainWhite.max.y + 6, 2);
 }
 
+// Text too long for its box wraps at spaces, a word too long for a line is cut, and no ink,
+// outline included, falls outside the box; each wrapped line is centred on its own. Lines still
+// too tall for the box are set smaller.
+TEST_F(RenderTest, LongTextWrapsInsideANarrowBoxWithEachLineCentred) {
+    const struct {
+        const char* text;
+        Rect box;
+        int lines;  // 0: too many for the box, so set smaller
+    } cases[] = {
+        {"Sneak in, do your business, and don't get caught!", {{64, 8}, {128, 240}}, 6},
+        {"Supercalifragilistic", {{100, 40}, {56, 200}}, 6},
+        {"Sneak in, do your business, and don't get caught!", {{64, 80}, {128, 100}}, 0},
+    };
+    TextStyle style;
+    style.pixelSize = 22;
+    style.weight = FontWeight::Bold;
+    style.horizontal = HAlign::Centre;
+    style.vertical = VAlign::Top;
+    style.outlineWidth = 3;
+    const float lineHeight = renderer().measureText("A", style).y;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Camera camera = blackCamera();
+        camera.background = {0.5f, 0.5f, 0.5f, 1};
+        renderer().begin(camera, {});
+        renderer().text(c.text, c.box, style);
+        renderer().end();
+        const Pixels pixels = window().readPixels();
+        auto inked = [](glm::u8vec4 p) { return p.r > 140 || p.r < 110; };
+        const Box ink = inkBox(pixels, inked);
+        ASSERT_FALSE(ink.empty());
+        EXPECT_GE(ink.min.x, c.box.position.x);
+        EXPECT_LT(ink.max.x, c.box.position.x + c.box.size.x);
+        EXPECT_GE(ink.min.y, c.box.position.y);
+        EXPECT_LT(ink.max.y, c.box.position.y + c.box.size.y);
+        if (c.lines == 0) {
+            EXPECT_LE(renderer().measureText(c.text, style, c.box.size).y, c.box.size.y);
+            continue;
+        }
+        EXPECT_EQ(renderer().measureText(c.text, style, c.box.size).y, c.lines * lineHeight);
+
+        const float middle = c.box.position.x + c.box.size.x * 0.5f;
+        for (int line = 0; line < c.lines; ++line) {
+            SCOPED_TRACE(line);
+            const int top = static_cast<int>(c.box.position.y + line * lineHeight);
+            Box row;
+            for (int y = top + 4; y < top + static_cast<int>(lineHeight) - 4; ++y)
+                for (int x = 0; x < kSize; ++x)
+                    if (inked(pixels.at(x, y))) {
+                        row.min = glm::min(row.min, glm::ivec2(x, y));
+                        row.max = glm::max(row.max, glm::ivec2(x, y));
+                        ++row.count;
+                    }
+            ASSERT_FALSE(row.empty());
+            EXPECT_NEAR(row.centre().x, middle, 4);
+        }
+    }
+}
+
 // Text drawn red on black can only light the red channel; emoji bring their own colours.
 TEST_F(RenderTest, EmojiBringTheirOwnColoursIntoTextRuns) {
     TextStyle style;

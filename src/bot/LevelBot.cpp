@@ -1,0 +1,367 @@
+#include "bot/LevelBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "bot/ConeForecast.h"
+#include "core/GameManager.h"
+#include "enemies/EnemyController.h"
+#include "enemies/EnemyFieldOfView.h"
+#include "hud/UIManager.h"
+#include "platform/app/input.h"
+#include "platform/loop/time.h"
+#include "platform/nav/navigation.h"
+#include "platform/scene/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_input.h"
+#include "player/DirtySpotController.h"
+#include "player/GoldenToiletHandler.h"
+#include "player/PlayerAction.h"
+#include "player/PlayerController.h"
+#include "tutorial/TutorialManager.h"
+#include "tutorial/TutorialStep.h"
+
+using platform::Input;
+using platform::Time;
+using platform::World;
+
+namespace {
+
+constexpr glm::vec2 kReferenceCanvas{1080, 1920};
+constexpr float kHorizon = 16;          // seconds of cone forecast when choosing where to act
+constexpr float kReplanEvery = 0.5f;    // seconds of game time
+constexpr float kSlack = 0.3f;          // seconds of clear view wanted beyond the action
+constexpr float kRunSpeedShare = 0.7f;  // of full speed, for arrival estimates around corners
+const ConeForecast::Margin kStartMargin{0.7f, 8.0f};  // before starting an action
+const ConeForecast::Margin kAbortMargin{0.4f, 4.0f};  // while acting: about to be seen
+constexpr float kAbortLookahead = 0.5f;
+
+glm::vec3 flat(glm::vec3 v) {
+    return {v.x, 0, v.z};
+}
+
+// Buttons a player presses to get on: the tutorial's hints and NEXT on the end screens. Replay
+// and the rewarded-ad button are left alone.
+bool movesPlayOn(const platform::Button& button) {
+    for (const auto& binding : button.onClick.bindings())
+        if (binding.component == "TutorialManager" || binding.method == "OnNextLevel") return true;
+    return false;
+}
+
+bool reaches(const platform::GameObject* hit, const platform::GameObject& element) {
+    for (const platform::Transform* at = hit ? &hit->transform() : nullptr; at; at = at->parent())
+        if (&at->gameObject() == &element) return true;
+    return false;
+}
+
+const PlayerAction* pendingAction(const PlayerController& player) {
+    for (const PlayerAction& action : player.playerActions)
+        if (!action.ActionCompleted) return &action;
+    return nullptr;
+}
+
+float routeLength(glm::vec3 from, glm::vec3 to, glm::vec3* reached) {
+    platform::NavPath path;
+    if (!platform::Navigation::CalculatePath(from, to, path) || path.corners.empty()) {
+        if (reached) *reached = to;
+        return glm::distance(flat(from), flat(to));
+    }
+    float length = 0;
+    for (std::size_t i = 1; i < path.corners.size(); ++i)
+        length += glm::distance(path.corners[i - 1], path.corners[i]);
+    if (reached) *reached = path.corners.back();
+    return length;
+}
+
+// A tutorial step that stops the game has begun: its hint is on screen or about to show.
+bool hintComing() {
+    for (TutorialManager* tutorial : World::current().findComponents<TutorialManager>())
+        for (const TutorialStep& step : tutorial->steps)
+            if (step.ShouldPause && step.stepStarted && !step.markAsCompleted) return true;
+    return false;
+}
+
+bool anyoneChasing() {
+    for (EnemyController* enemy : World::current().findComponents<EnemyController>())
+        if (enemy->PlayerToCatch || enemy->followPosition) return true;
+    return false;
+}
+
+}  // namespace
+
+void LevelBot::beforeFrame() {
+    if (!World::exists()) return;
+    if (tapScreenButton()) {
+        stickTo({0, 0});
+        return;
+    }
+    GameManager* hub = GameManager::instance.get();
+    PlayerController* player = hub ? hub->player.get() : nullptr;
+    if (!player) {
+        stickTo({0, 0});
+        return;
+    }
+    if (level_.get() != hub) {
+        level_ = hub;
+        goal_.reset();
+        unreachable_.clear();
+        replanAt_ = 0;
+    }
+    // Frozen for a hint or about to be, caught or done: nothing to steer.
+    if (Time::timeScale() == 0 || hintComing() || hub->isGameOver || player->isCaught) {
+        stickTo({0, 0});
+        return;
+    }
+    if (hub->isBonusLevel)
+        playBonus(*player);
+    else
+        playLevel(*hub, *player);
+}
+
+bool LevelBot::tapScreenButton() {
+    const double now = Time::unscaledTime();
+    if (now < tapAllowedAt_) return false;
+    for (platform::Button* button : World::current().findComponents<platform::Button>()) {
+        if (!button->isInteractable() || !movesPlayOn(*button)) continue;
+        auto* rect = button->gameObject().getComponent<platform::RectTransform>();
+        if (!rect) continue;
+        const glm::vec2 centre = rect->screenCentre();
+        if (!reaches(platform::UiInput::hitTest(centre), button->gameObject())) continue;
+        // A sliding panel is tapped once it has come to rest, as a person would.
+        if (settling_.get() != button || centre != settlingCentre_) {
+            settling_ = button;
+            settlingCentre_ = centre;
+            settlingSince_ = now;
+            return false;
+        }
+        if (now - settlingSince_ < 0.3) return false;
+        Input::tapAt().raise(centre / platform::Canvas::screenSize() * kReferenceCanvas);
+        settling_ = nullptr;
+        tapAllowedAt_ = now + 0.5;
+        return true;
+    }
+    return false;
+}
+
+void LevelBot::playLevel(GameManager& hub, PlayerController& player) {
+    const PlayerAction* action = pendingAction(player);
+    if (!action) {
+        stickTo({0, 0});
+        return;
+    }
+    if (mode_ == Mode::Caught)
+        playToGetCaught(player);
+    else
+        playToWin(hub, player, *action);
+}
+
+void LevelBot::playToWin(GameManager& hub, PlayerController& player, const PlayerAction& action) {
+    const glm::vec3 here = player.transform().position();
+    if (hub.doingAction) {
+        // Acting: keep still unless a cone is about to look; then give the action up and wait.
+        const ConeForecast soon(kAbortLookahead);
+        if (soon.seenDuring(here, 0, kAbortLookahead, kAbortMargin)) {
+            stickTo({static_cast<float>(nudgeSign_), 0});
+            nudgeSign_ = -nudgeSign_;
+            goal_.reset();
+            replanAt_ = 0;
+        } else {
+            stickTo({0, 0});
+        }
+        return;
+    }
+    if (Time::time() >= replanAt_ || !goal_) {
+        goal_ = chooseGoal(hub, player, action);
+        replanAt_ = Time::time() + kReplanEvery;
+    }
+    if (!goal_) {
+        waitInPlace(player);
+        return;
+    }
+    const Walk walk = walkTo(player, goal_->point, 0.3f);
+    if (walk == Walk::Stuck) {
+        unreachable_.push_back(goal_->point);
+        goal_.reset();
+    }
+    if (walk != Walk::Arrived) return;
+    // Seen while standing through the cooldown is harmless; seen while acting is not.
+    const float cooldown = player.CooldownBeforeStartingAction;
+    const ConeForecast forecast(cooldown + goal_->duration + ConeForecast::kStep);
+    if (forecast.seenDuring(here, cooldown, cooldown + goal_->duration, kStartMargin))
+        waitInPlace(player);
+    else
+        stickTo({0, 0});  // standing still starts the action after the cooldown
+}
+
+// The golden circle first while its key is still to be won, then an ordinary spot, and once
+// those are gone (acting anywhere removes them) any point of the floor: whichever can be
+// reached and then stays out of sight soonest. A golden circle no cone leaves alone for long
+// enough waits while other actions remain: acting elsewhere leaves it in place.
+std::optional<LevelBot::Goal> LevelBot::chooseGoal(GameManager& hub, PlayerController& player,
+                                                   const PlayerAction& action) {
+    const glm::vec3 here = player.transform().position();
+    const bool keyToWin = hub.uiManager && !hub.uiManager->KeyAlreadyCollected;
+    const bool rules = hub.DoesZoneHasRules();
+    std::vector<Goal> golden, ordinary;
+    bool anySpot = false;
+    for (DirtySpotController* spot : World::current().findComponents<DirtySpotController>()) {
+        if (spot->isFull) continue;
+        anySpot = true;
+        if (spot->isGoldenCircle) {
+            const float factor =
+                spot->fillSpeedForGoldenCircle > 0 ? spot->fillSpeedForGoldenCircle : 1.0f;
+            if (keyToWin)
+                golden.push_back({spot->transform().position(), action.TotalActionTime / factor});
+        } else if (!rules || (spot->spotAction && spot->spotAction->type == action.type)) {
+            ordinary.push_back({spot->transform().position(), action.TotalActionTime});
+        }
+    }
+    if (ordinary.empty() && !(anySpot && rules)) {
+        ordinary.push_back({here, action.TotalActionTime});
+        for (float radius : {1.5f, 3.0f, 4.5f, 6.0f, 8.0f})
+            for (int i = 0; i < 12; ++i) {
+                const float a = static_cast<float>(i) * 0.523599f;
+                ordinary.push_back({here + radius * glm::vec3(std::cos(a), 0, std::sin(a)),
+                                    action.TotalActionTime});
+            }
+    }
+
+    const ConeForecast forecast(kHorizon);
+    const auto soonest = [&](std::vector<Goal>& candidates) -> std::optional<Goal> {
+        std::optional<Goal> best;
+        float bestStart = std::numeric_limits<float>::infinity();
+        for (Goal& candidate : candidates) {
+            if (std::any_of(unreachable_.begin(), unreachable_.end(), [&](glm::vec3 bad) {
+                    return glm::distance(flat(bad), flat(candidate.point)) < 0.7f;
+                }))
+                continue;
+            glm::vec3 reached;
+            const float travel =
+                routeLength(here, candidate.point, &reached) / (player.speed * kRunSpeedShare);
+            // A point off the floor is replaced by the nearest one the routes reach.
+            if (glm::distance(flat(reached), flat(candidate.point)) > 0.3f)
+                candidate.point = reached;
+            const std::optional<float> start = forecast.firstClearWindow(
+                candidate.point, travel + player.CooldownBeforeStartingAction,
+                candidate.duration + kSlack, kStartMargin);
+            if (start && *start < bestStart) {
+                bestStart = *start;
+                best = candidate;
+            }
+        }
+        return best;
+    };
+    if (std::optional<Goal> best = soonest(golden)) return best;
+    const int actionsLeft =
+        static_cast<int>(std::count_if(player.playerActions.begin(), player.playerActions.end(),
+                                       [](const PlayerAction& a) { return !a.ActionCompleted; }));
+    if (!golden.empty() && actionsLeft <= 1) return golden.front();
+    if (std::optional<Goal> best = soonest(ordinary)) return best;
+    // Nothing clears within the forecast: go to the nearest and wait there.
+    if (!golden.empty()) return golden.front();
+    if (!ordinary.empty()) return ordinary.front();
+    return std::nullopt;
+}
+
+void LevelBot::playToGetCaught(PlayerController& player) {
+    const glm::vec3 here = player.transform().position();
+    const ConeForecast now(0);
+    if (anyoneChasing() || now.seenDuring(here, 0, 0, {0, -5})) {
+        stickTo({0, 0});  // in view: stand still and act
+        return;
+    }
+    // Walk to a point straight ahead of the nearest cone.
+    std::optional<glm::vec3> target;
+    float nearest = std::numeric_limits<float>::infinity();
+    for (EnemyController* enemy : World::current().findComponents<EnemyController>()) {
+        EnemyFieldOfView* sight = enemy->EnemySight.get();
+        if (!sight) continue;
+        const glm::vec3 eye = sight->transform().position();
+        const glm::vec3 ahead =
+            flat(eye) + glm::vec3(0, here.y, 0) +
+            flat(sight->transform().forward()) * std::min(2.0f, sight->viewRadius * 0.5f);
+        const float length = routeLength(here, ahead, nullptr);
+        if (length < nearest) {
+            nearest = length;
+            target = ahead;
+        }
+    }
+    if (!target) {
+        stickTo({0, 0});
+        return;
+    }
+    walkTo(player, *target, 0.2f);
+}
+
+void LevelBot::playBonus(PlayerController& player) {
+    if (GameManager::keysCollected() <= 0) {
+        stickTo({0, 0});
+        return;
+    }
+    const glm::vec3 here = player.transform().position();
+    GoldenToiletHandler* closest = nullptr;
+    float nearest = std::numeric_limits<float>::infinity();
+    for (GoldenToiletHandler* toilet : World::current().findComponents<GoldenToiletHandler>()) {
+        if (toilet->isOpened) continue;
+        const float length = routeLength(here, toilet->transform().position(), nullptr);
+        if (length < nearest) {
+            nearest = length;
+            closest = toilet;
+        }
+    }
+    if (!closest) {
+        stickTo({0, 0});
+        return;
+    }
+    walkTo(player, closest->transform().position(), 0.2f);
+}
+
+LevelBot::Walk LevelBot::walkTo(PlayerController& player, glm::vec3 point, float within) {
+    const glm::vec3 here = player.transform().position();
+    platform::NavPath path;
+    glm::vec3 next = point;
+    if (platform::Navigation::CalculatePath(here, point, path))
+        for (const glm::vec3& corner : path.corners)
+            if (glm::distance(flat(corner), flat(here)) > 0.15f) {
+                next = corner;
+                break;
+            }
+    // The goal itself may lie off the floor (a toilet): its nearest reachable point counts.
+    const glm::vec3 end = path.corners.empty() ? point : path.corners.back();
+    const float left = glm::distance(flat(here), flat(end));
+    if (left <= within && glm::distance(flat(next), flat(here)) <= within) return Walk::Arrived;
+    // Pressing against something: close by, that is as near as the floor allows; further off,
+    // the routes promised a way the character cannot take (a step too high, say).
+    if (glm::distance(flat(here), flat(progressFrom_)) > 0.05f) {
+        progressFrom_ = here;
+        progressSince_ = Time::time();
+    } else if (Time::time() - progressSince_ >= 0.5) {
+        progressSince_ = Time::time();
+        return left <= 1.0f ? Walk::Arrived : Walk::Stuck;
+    }
+    const glm::vec3 toward = flat(next - here);
+    const float length = glm::length(toward);
+    if (length < 1e-4f) return Walk::Arrived;
+    const float speed = std::clamp(left / 1.0f, 0.3f, 1.0f);
+    stickTo(glm::vec2(toward.x, toward.z) / length * speed);
+    return Walk::Walking;
+}
+
+void LevelBot::waitInPlace(const PlayerController& player) {
+    const double every = std::max(0.0f, player.CooldownBeforeStartingAction * 0.5f);
+    if (Time::time() - nudgedAt_ >= every) {
+        nudgedAt_ = Time::time();
+        nudgeSign_ = -nudgeSign_;
+        stickTo({0.02f * static_cast<float>(nudgeSign_), 0});
+    } else {
+        stickTo({0, 0});
+    }
+}
+
+void LevelBot::stickTo(glm::vec2 axes) {
+    Input::joystickAxes(axes);
+}

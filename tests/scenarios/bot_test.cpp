@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "bot/LevelBot.h"
+#include "core/GameManager.h"
+#include "enemies/EnemyController.h"
+#include "hud/GameOverScreen.h"
+#include "hud/UIManager.h"
+#include "platform/app/input.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/world.h"
+#include "player/DirtySpotController.h"
+#include "player/PlayerController.h"
+#include "support/engine_fixture.h"
+#include "support/run_game.h"
+#include "support/test_folder.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using platform::Input;
+using platform::Prefs;
+using platform::SceneManager;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+const std::string kBonusScene = "Keys+Chest_Scene";
+
+// The regular levels of the build list: every scene after the launch scene but the bonus one.
+std::vector<std::string> shippedLevels() {
+    std::ifstream in(std::string(SNEAKY_ASSETS_DIR) + "/scenes/build.json");
+    const json build = json::parse(in);
+    std::vector<std::string> levels;
+    for (std::size_t i = 1; i < build["scenes"].size(); ++i)
+        if (build["scenes"][i] != kBonusScene) levels.push_back(build["scenes"][i]);
+    return levels;
+}
+
+// One shipped level played by the bot in process, frame by frame, as the headless runner does.
+class BotPlay : public EngineTest, public ::testing::WithParamInterface<std::string> {
+  protected:
+    BotPlay() {
+        Prefs::deleteAll();
+        Input::joystickAxes({0, 0});
+        std::string error;
+        EXPECT_TRUE(SceneManager::loadBuildList(error)) << error;
+    }
+    ~BotPlay() override {
+        Input::joystickAxes({0, 0});
+        Prefs::deleteAll();
+    }
+
+    void load() {
+        std::vector<std::string> errors;
+        ASSERT_TRUE(SceneManager::loadNow(GetParam(), errors)) << testing::PrintToString(errors);
+        step();
+        hub = GameManager::instance.get();
+        ASSERT_NE(hub, nullptr);
+        player = hub->player.get();
+        ASSERT_NE(player, nullptr);
+    }
+
+    // Long enough for a careful player: the opening, every action with its cooldown, and for
+    // each action and the key one full round of the slowest patrol to wait out.
+    float timeBound() const {
+        float patrolRound = 0;
+        for (EnemyController* enemy : world.findComponents<EnemyController>())
+            if (enemy->MoveSpeed > 0)
+                patrolRound =
+                    std::max(patrolRound, 2 * (enemy->PathEndLimit / enemy->MoveSpeed +
+                                               enemy->waitTimeBeforeSwitchingDirectionMax +
+                                               enemy->SwitchDirectionSpeed));
+        float bound = 8;  // the opening camera moves and the fade
+        for (const PlayerAction& action : player->playerActions)
+            bound += player->CooldownBeforeStartingAction + action.TotalActionTime + patrolRound;
+        return bound + patrolRound;
+    }
+
+    // Plays until the level ends; the game seconds taken, or a negative number past the limit.
+    float playUntilTheEnd(LevelBot& bot, float limit) {
+        const double start = platform::Time::time();
+        while (!hub->isGameOver) {
+            if (platform::Time::time() - start > limit) return -1;
+            bot.beforeFrame();
+            step();
+        }
+        return static_cast<float>(platform::Time::time() - start);
+    }
+
+    int starsShown() {
+        GameOverScreen& screen = *hub->uiManager->gameOverScreen;
+        step(static_cast<int>(2.0f / kFrame));
+        EXPECT_TRUE(screen.gameObject().activeSelf());
+        int stars = 0;
+        for (const auto& star : screen.stars)
+            stars += star->activeSelf() ? 1 : 0;
+        return stars;
+    }
+
+    bool hasGoldenCircle() const {
+        for (DirtySpotController* spot : world.findComponents<DirtySpotController>())
+            if (spot->isGoldenCircle) return true;
+        return false;
+    }
+
+    GameManager* hub = nullptr;
+    PlayerController* player = nullptr;
+};
+
+TEST_P(BotPlay, TheWinBotWinsWithThreeStarsAndTheKeyInTime) {
+    load();
+    const float bound = timeBound();
+    const bool golden = hasGoldenCircle();
+    LevelBot bot(LevelBot::Mode::Win);
+    const float took = playUntilTheEnd(bot, bound);
+    ASSERT_GE(took, 0) << "not over after " << bound << " s";
+    EXPECT_FALSE(player->isCaught);
+    for (const PlayerAction& action : player->playerActions)
+        EXPECT_TRUE(action.ActionCompleted);
+    EXPECT_EQ(hub->popularity, hub->popularityOriginal) << "a cone saw an action";
+    if (golden) {
+        EXPECT_EQ(GameManager::keysCollected(), 1) << "the golden-circle key";
+    }
+    EXPECT_EQ(starsShown(), 3);
+}
+
+TEST_P(BotPlay, TheCaughtBotIsCaught) {
+    load();
+    const float bound = timeBound();
+    LevelBot bot(LevelBot::Mode::Caught);
+    ASSERT_GE(playUntilTheEnd(bot, bound), 0) << "not over after " << bound << " s";
+    EXPECT_TRUE(player->isCaught);
+    EXPECT_FALSE(player->playerActions.back().ActionCompleted);
+    EXPECT_EQ(starsShown(), 0);
+    EXPECT_EQ(hub->uiManager->gameOverScreen->GameOverText->text, "U Got Caught!");
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, BotPlay, ::testing::ValuesIn(shippedLevels()),
+                         [](const auto& info) { return info.param; });
+
+class BotInTheBonusScene : public EngineTest {};
+
+TEST_F(BotInTheBonusScene, OpensAToiletPerKeyThenTapsNext) {
+    Prefs::deleteAll();
+    std::string error;
+    ASSERT_TRUE(SceneManager::loadBuildList(error)) << error;
+    GameManager::keysCollected(3);
+    std::vector<std::string> errors;
+    ASSERT_TRUE(SceneManager::loadNow(kBonusScene, errors)) << testing::PrintToString(errors);
+    LevelBot bot(LevelBot::Mode::Win);
+    int opened = 0;
+    for (int frame = 0; frame < 60 / kFrame && SceneManager::activeSceneName() == kBonusScene;
+         ++frame) {
+        if (GameManager::instance) opened = GameManager::instance->TotalToiletsOpened;
+        bot.beforeFrame();
+        step();
+    }
+    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(GameManager::keysCollected(), 0);
+    EXPECT_NE(SceneManager::activeSceneName(), kBonusScene) << "NEXT was never tapped";
+    Input::joystickAxes({0, 0});
+    Prefs::deleteAll();
+}
+
+// The whole game from the launch scene with an empty store, the bot at the controls of the
+// real program: it plays on through the levels, into the bonus scene, and opens its toilets.
+TEST(BotRun, FromLaunchTheWinBotReachesTheBonusSceneAndOpensItsToilets) {
+    const fs::path dir = freshTestFolder("sneaky-bot");
+    const GameRun r =
+        runGame("--headless --scene 0 --bot win --seconds 420 --trace " +
+                (dir / "trace.jsonl").string() + " --prefs " + (dir / "prefs.db").string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::vector<json> trace;
+    std::ifstream in(dir / "trace.jsonl");
+    for (std::string line; std::getline(in, line);)
+        trace.push_back(json::parse(line));
+    fs::remove_all(dir);
+
+    auto bonus = std::find_if(trace.begin(), trace.end(), [](const json& record) {
+        return record["type"] == "scene" && record["name"] == kBonusScene;
+    });
+    ASSERT_NE(bonus, trace.end()) << "never reached the bonus scene";
+    // Three keys open three toilets, one key each; then NEXT goes on to a level.
+    std::vector<int> keysLeft;
+    auto after = bonus + 1;
+    for (; after != trace.end() && after->value("type", "") != "scene"; ++after)
+        if ((*after)["type"] == "prefs" && (*after)["key"] == "keysCollected")
+            keysLeft.push_back((*after)["value"]);
+    EXPECT_EQ(keysLeft, (std::vector<int>{2, 1, 0}));
+    ASSERT_NE(after, trace.end()) << "stayed in the bonus scene";
+    EXPECT_NE((*after)["name"], kBonusScene);
+}
+
+}  // namespace

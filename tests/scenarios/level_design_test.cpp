@@ -199,22 +199,22 @@ TEST_F(LevelDesignTest, TheNearestSpotAndTheGoldenCircleTakeTimingButGiveTheTime
         if (!level.stealth) continue;
         SCOPED_TRACE(level.scene);
         load(level.scene);
-        const PlayerAction& first = player->playerActions.front();
+        // Copied: the second load below destroys this player.
+        const float firstActionTime = player->playerActions.front().TotalActionTime;
         const float settle = player->CooldownBeforeStartingAction;
 
         DirtySpotController* spot = nearestSpot();
         ASSERT_NE(spot, nullptr);
         const Watch atSpot = watch(spot->transform().position(), patrolRounds(2));
         EXPECT_GT(atSpot.seenShare, 0.1f) << spot->gameObject().name;
-        EXPECT_GT(atSpot.longestUnseen, settle + first.TotalActionTime + 1)
-            << spot->gameObject().name;
+        EXPECT_GT(atSpot.longestUnseen, settle + firstActionTime + 1) << spot->gameObject().name;
 
         load(level.scene);
         DirtySpotController* circle = spots(true).at(0);
         const Watch atCircle = watch(circle->transform().position(), patrolRounds(2));
         EXPECT_GT(atCircle.seenShare, 0.1f);
         EXPECT_GT(atCircle.longestUnseen,
-                  settle + first.TotalActionTime / circle->fillSpeedForGoldenCircle + 1);
+                  settle + firstActionTime / circle->fillSpeedForGoldenCircle + 1);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -183,6 +184,11 @@ struct StoreCase {
     bool movedAside;     // only a truly corrupt file
     bool keepsProgress;  // the values stay readable this session
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const StoreCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class StoreFailureTest : public ::testing::TestWithParam<StoreCase> {
   protected:

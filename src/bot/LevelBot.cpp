@@ -22,6 +22,7 @@
 #include "player/GoldenToiletHandler.h"
 #include "player/PlayerAction.h"
 #include "player/PlayerController.h"
+#include "services/InterstitialBreak.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialStep.h"
 
@@ -44,11 +45,22 @@ glm::vec3 flat(glm::vec3 v) {
     return {v.x, 0, v.z};
 }
 
-// Buttons a player presses to get on: the tutorial's hints and NEXT on the end screens. Replay
-// and the rewarded-ad button are left alone.
+// Buttons a player presses to get on: the tutorial's hints, NEXT on the end screens (itself or
+// through the interstitial break before it), the close button of a test ad once it shows and
+// YES to the ads' consent question. Replay and the rewarded-ad button are left alone.
 bool movesPlayOn(const platform::Button& button) {
-    for (const auto& binding : button.onClick.bindings())
+    const std::string& name = button.gameObject().name;
+    if (name == "AdCloseButton" || name == "ConsentAcceptButton") return true;
+    for (const auto& binding : button.onClick.bindings()) {
         if (binding.component == "TutorialManager" || binding.method == "OnNextLevel") return true;
+        if (binding.component != "InterstitialBreak") continue;
+        const platform::GameObject* target = binding.target.get();
+        const InterstitialBreak* pause =
+            target ? target->getComponent<InterstitialBreak>() : nullptr;
+        if (!pause) continue;
+        for (const auto& after : pause->afterAd.bindings())
+            if (after.method == "OnNextLevel") return true;
+    }
     return false;
 }
 
@@ -130,6 +142,9 @@ bool LevelBot::tapScreenButton() {
         auto* rect = button->gameObject().getComponent<platform::RectTransform>();
         if (!rect) continue;
         const glm::vec2 centre = rect->screenCentre();
+        // A panel still waiting off screen to slide in cannot be touched.
+        const glm::vec2 screen = platform::Canvas::screenSize();
+        if (centre.x < 0 || centre.y < 0 || centre.x > screen.x || centre.y > screen.y) continue;
         if (!reaches(platform::UiInput::hitTest(centre), button->gameObject())) continue;
         // A sliding panel is tapped once it has come to rest, as a person would.
         if (settling_.get() != button || centre != settlingCentre_) {

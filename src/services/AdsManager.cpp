@@ -94,6 +94,15 @@ void AdsManager::OnVariablesUpdated() {
     log("ZoneRules: " + std::to_string(AB_Zone_Rule));
 }
 
+void AdsManager::ShowConsentForm() {
+    // The question may be answered after this component is gone.
+    const platform::Ref<AdsManager> self = this;
+    AdMediation::backend().showConsentDialog([self](bool given) {
+        PreferenceManager::HasShownConsent(1);
+        if (self) self->OnConsentGiven(given);
+    });
+}
+
 void AdsManager::OnConsentGiven(bool IsGiven) {
     AdMediation::backend().setHasUserConsent(IsGiven);
     PreferenceManager::ConsentState(IsGiven ? 1 : 0);

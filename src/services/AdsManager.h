@@ -29,7 +29,8 @@ class AdsManager : public platform::Component {
 
     void OnVariablesUpdated();
     void InitializeAds();
-    void ShowConsentForm() {}
+    // Asks the SDK's consent question; the answer is remembered so it is asked once.
+    void ShowConsentForm();
     void OnConsentGiven(bool IsGiven);
     void LoadInterstitial();
     void ShowInterstitial();

@@ -12,6 +12,7 @@
 #include "platform/anim/animator.h"
 #include "platform/scene/scene_manager.h"
 #include "player/CollectableKey.h"
+#include "support/started_alone.h"
 
 using platform::GameObject;
 using platform::Input;
@@ -157,7 +158,7 @@ TEST_F(BonusScene, ThirdToiletBringsUpTheEndScreenAndFreshKeysOpenTheLast) {
     ASSERT_TRUE(platform::SceneManager::loadNow("Keys+Chest_Scene", errors))
         << testing::PrintToString(errors);
     step(10);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(withoutStartedAloneNote(testing::internal::GetCapturedStderr()), "");
     gm = GameManager::instance.get();
     ASSERT_NE(gm, nullptr);
     ASSERT_EQ(gm->Toilets.size(), 4u);

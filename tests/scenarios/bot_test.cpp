@@ -187,6 +187,11 @@ TEST(BotRun, FromLaunchTheWinBotReachesTheBonusSceneAndOpensItsToilets) {
         return record["type"] == "scene" && record["name"] == kBonusScene;
     });
     ASSERT_NE(bonus, trace.end()) << "never reached the bonus scene";
+    // Test interstitials stood in the way at level ends; each was waited out and closed.
+    const auto adsClosed = std::count_if(trace.begin(), bonus, [](const json& record) {
+        return record["type"] == "ad" && record["call"] == "hidden";
+    });
+    EXPECT_GE(adsClosed, 1);
     // Three keys open three toilets, one key each; then NEXT goes on to a level.
     std::vector<int> keysLeft;
     auto after = bonus + 1;

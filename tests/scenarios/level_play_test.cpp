@@ -17,6 +17,7 @@
 #include "player/DirtySpotController.h"
 #include "player/PlayerController.h"
 #include "support/engine_fixture.h"
+#include "support/started_alone.h"
 
 using platform::GameObject;
 using platform::Input;
@@ -52,7 +53,7 @@ class LevelPlay : public EngineTest {
             tutorial->setActive(false);
         step(2);
         // A complete level reports no missing references or bad data.
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << scene;
+        EXPECT_EQ(withoutStartedAloneNote(testing::internal::GetCapturedStderr()), "") << scene;
         gm = GameManager::instance.get();
         ASSERT_NE(gm, nullptr);
         player = gm->player.get();

@@ -19,9 +19,12 @@
 #include "platform/services/remote_config_file.h"
 #include "platform/services/service_settings.h"
 #include "platform/services/social_analytics_sandbox.h"
+#include "platform/ui/ui_input.h"
 #include "services/AdjustInitializer.h"
 #include "services/AdsManager.h"
 #include "services/FBManager.h"
+#include "services/InterstitialBreak.h"
+#include "services/InterstitialPacing.h"
 #include "support/engine_fixture.h"
 #include "support/test_folder.h"
 
@@ -183,9 +186,9 @@ TEST_F(ServicesTest, AnInterstitialRequestAnswersThroughCallbackEventExactlyOnce
     EXPECT_EQ(lastLog("QZ: Interstitial"), "QZ: Interstitial loaded");
     manager.ShowInterstitial();
     EXPECT_TRUE(ads->isShowing(AdFormat::Interstitial));
-    stepSeconds(0.9);
+    stepSeconds(1.1);
     EXPECT_EQ(callbacks, 1) << "not before the ad is closed";
-    stepSeconds(0.2);
+    ads->closeAd();
     EXPECT_EQ(callbacks, 2);
     EXPECT_EQ(lastLog("QZ: Interstitial"), "QZ: Interstitial dismissed");
     EXPECT_EQ(adCalls("load", "interstitial"), 2) << "closing reloads";
@@ -230,6 +233,7 @@ TEST_F(ServicesTest, ARewardedAdRaisesCallbackEventOnlyWhenTheRewardIsGranted) {
     EXPECT_EQ(callbacks, 0) << "the countdown has not run yet";
     stepSeconds(0.2);
     EXPECT_EQ(callbacks, 1);
+    ads->closeAd();
     const std::vector<std::string> lines = logLines("QZ: Rewarded");
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "QZ: Rewarded ad received reward");
@@ -319,8 +323,113 @@ TEST_F(ServicesTest, AConsentAnswerIsStoredAndSetsTheAdsUpOnce) {
     stepSeconds(0.6);
     manager.ShowInterstitial();
     stepSeconds(1.1);
+    ads->closeAd();
     EXPECT_EQ(callbacks, 1);
     EXPECT_EQ(logLines("QZ: Interstitial dismissed").size(), 1u);
+}
+
+TEST_F(ServicesTest, TheConsentQuestionIsAskedOnceAndItsAnswerSetsTheAdsUp) {
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        world.clearAll();
+        platform::Prefs::deleteAll();
+        platform::Trace::open((dir / "trace.jsonl").string());
+        useAds({.consentDialogState = ConsentDialogState::Applies,
+                .initializeSeconds = 0.1,
+                .loadSeconds = 0.5});
+        makeAdsManager();
+        stepSeconds(2.0);
+        EXPECT_EQ(world.findObject("ConsentPanel"), nullptr) << "2 s after the start";
+        stepSeconds(0.2);
+        ASSERT_NE(world.findObject("ConsentPanel"), nullptr);
+        EXPECT_EQ(adCalls("load"), 0) << "no ads before the answer";
+        ASSERT_TRUE(
+            platform::UiInput::tapNamed(accept ? "ConsentAcceptButton" : "ConsentDeclineButton"));
+        EXPECT_EQ(PreferenceManager::HasShownConsent(), 1);
+        EXPECT_EQ(PreferenceManager::ConsentState(), accept ? 1 : 0);
+        EXPECT_EQ(records("ad").back()["call"], "banner_background") << "set up after the answer";
+        ASSERT_EQ(adCalls("set_consent"), 1);
+        stepSeconds(0.6);
+        EXPECT_EQ(adCalls("loaded"), 2);
+        EXPECT_TRUE(ads->isBannerShowing());
+
+        // The next start remembers the answer and asks nothing.
+        world.clearAll();
+        useAds({.consentDialogState = ConsentDialogState::Applies,
+                .initializeSeconds = 0.1,
+                .loadSeconds = 0.5});
+        makeAdsManager();
+        stepSeconds(3);
+        EXPECT_EQ(world.findObject("ConsentPanel"), nullptr);
+        EXPECT_EQ(adCalls("consent_dialog"), 1);
+        EXPECT_EQ(records("ad").back()["call"], "banner_show");
+    }
+}
+
+// A level end's break: whether the control's own action waits for a test interstitial, at each
+// level end of one session, with the real seconds since the session's last break.
+TEST_F(ServicesTest, InterstitialBreaksComeFromTheSecondLevelEndAndAtLeastAMinuteApart) {
+    struct LevelEnd {
+        double secondsBefore;  // real seconds since the last level end
+        bool showsAd;
+    };
+    const struct {
+        const char* name;
+        const char* firstLevelEnd;  // settings; empty for the defaults
+        const char* minSeconds;
+        std::vector<LevelEnd> ends;
+    } cases[] = {
+        {"defaults", "", "", {{0, false}, {10, true}, {30, false}, {29, false}, {2, true}}},
+        {"from the first, 20 s apart", "1", "20", {{0, true}, {19, false}, {2, true}}},
+        {"every third level end on", "3", "0", {{0, false}, {1, false}, {1, true}, {1, true}}},
+    };
+    useAds({.initializeSeconds = 0.1, .loadSeconds = 0.5});
+    AdsManager& manager = makeAdsManager();
+    platform::GameObject& next = world.createObject("NextLevelButton");
+    InterstitialBreak& pause = *next.addComponent<InterstitialBreak>();
+    pause.adsManager = &manager;
+    int movedOn = 0;
+    pause.afterAd.listeners().add(this, [&] { ++movedOn; });
+    stepSeconds(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setenv("SNEAKY_STINK_INTERSTITIAL_FIRST_LEVEL_END", c.firstLevelEnd, 1);
+        setenv("SNEAKY_STINK_INTERSTITIAL_MIN_SECONDS", c.minSeconds, 1);
+        platform::ServiceSettings::reload();
+        InterstitialPacing::ResetSession();
+        for (std::size_t i = 0; i < c.ends.size(); ++i) {
+            SCOPED_TRACE(i + 1);
+            stepSeconds(c.ends[i].secondsBefore);
+            ASSERT_FALSE(ads->isShowing(AdFormat::Interstitial));
+            const int before = movedOn;
+            pause.Show();
+            EXPECT_EQ(ads->isShowing(AdFormat::Interstitial), c.ends[i].showsAd);
+            EXPECT_EQ(movedOn - before, c.ends[i].showsAd ? 0 : 1) << "at once without an ad";
+            if (!c.ends[i].showsAd) continue;
+            pause.Show();  // a second tap under the ad
+            ads->closeAd();
+            EXPECT_EQ(movedOn - before, 1) << "once, when the ad closes";
+            stepSeconds(0.6);  // the next one loads
+        }
+    }
+    // An ad that fails to display is a break without an ad: the next level end may show one.
+    unsetenv("SNEAKY_STINK_INTERSTITIAL_FIRST_LEVEL_END");
+    unsetenv("SNEAKY_STINK_INTERSTITIAL_MIN_SECONDS");
+    platform::ServiceSettings::reload();
+    InterstitialPacing::ResetSession();
+    pause.Show();
+    ads->failDisplays(AdFormat::Interstitial, SandboxAdMediation::kDisplayFailureCode);
+    int before = movedOn;
+    pause.Show();
+    EXPECT_EQ(movedOn - before, 1);
+    ads->failDisplays(AdFormat::Interstitial, std::nullopt);
+    stepSeconds(0.6);
+    before = movedOn;
+    pause.Show();
+    EXPECT_TRUE(ads->isShowing(AdFormat::Interstitial));
+    ads->closeAd();
+    EXPECT_EQ(movedOn - before, 1);
+    InterstitialPacing::ResetSession();
 }
 
 TEST_F(ServicesTest, AnalyticsEventsCarryTheirNamesAndParametersAndLogTheirLines) {
@@ -411,8 +520,11 @@ TEST_F(ServicesTest, PerBuildSettingsReachTheServicesButNeverTheLogOrTheTrace) {
     world.createObject("Attribution").addComponent<AdjustInitializer>();
     stepSeconds(0.7);
     manager.ShowInterstitial();
+    stepSeconds(1.1);
+    ads->closeAd();
     manager.ShowRewardedAd("keys");
     stepSeconds(6);
+    ads->closeAd();
     for (const auto& secret : secrets)
         unsetenv(secret[0]);
     platform::ServiceSettings::reload();

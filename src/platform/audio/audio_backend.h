@@ -31,6 +31,9 @@ class AudioBackend {
     // Starts the single music track, replacing the one playing.
     virtual void playMusic(const AudioClip& clip, bool loop, float volume) = 0;
     virtual void stopMusic() = 0;
+
+    // Holds everything playing (sources, one-shots, music) where it is, or lets it go on.
+    virtual void pauseAll(bool paused) = 0;
 };
 
 }  // namespace platform

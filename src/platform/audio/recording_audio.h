@@ -27,12 +27,14 @@ class RecordingAudio : public AudioBackend {
     void playOnce(const AudioClip& clip, float volume) override;
     void playMusic(const AudioClip& clip, bool loop, float volume) override;
     void stopMusic() override;
+    void pauseAll(bool paused) override { paused_ = paused; }
 
     // Every start, oldest first.
     const std::vector<Sound>& started() const { return started_; }
     // The clip the source was last told to play, unless stopped since.
     std::optional<std::string> playingClip(AudioSourceId source) const;
     std::optional<std::string> musicClip() const { return music_; }
+    bool paused() const { return paused_; }
 
   private:
     struct Source {
@@ -46,6 +48,7 @@ class RecordingAudio : public AudioBackend {
     AudioSourceId nextId_ = 1;
     std::optional<std::string> music_;
     std::vector<Sound> started_;
+    bool paused_ = false;
 };
 
 }  // namespace platform

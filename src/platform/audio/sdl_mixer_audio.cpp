@@ -183,6 +183,16 @@ void SdlMixerAudio::stopMusic() {
     Mix_HaltMusic();
 }
 
+void SdlMixerAudio::pauseAll(bool paused) {
+    if (paused) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+        return;
+    }
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+}
+
 bool SdlMixerAudio::isPlaying(AudioSourceId source) const {
     auto it = state_->sources.find(source);
     return it != state_->sources.end() && state_->owns(it->second, source) &&

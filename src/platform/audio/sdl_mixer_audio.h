@@ -23,6 +23,7 @@ class SdlMixerAudio : public AudioBackend {
     void playOnce(const AudioClip& clip, float volume) override;
     void playMusic(const AudioClip& clip, bool loop, float volume) override;
     void stopMusic() override;
+    void pauseAll(bool paused) override;
 
     // Whether the source's last play is still sounding.
     bool isPlaying(AudioSourceId source) const;

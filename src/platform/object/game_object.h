@@ -32,6 +32,8 @@ class GameObject : public Object {
     bool compareTag(std::string_view value) const { return tag == value; }
     // Destroy has been requested; the object goes at the end of the frame.
     bool destroyPending() const { return destroyPending_; }
+    // Marked (as a root) to survive scene loads.
+    bool keptAcrossLoads() const { return keepAcrossLoads_; }
 
     template <class T>
     T* getComponent() const {

@@ -301,6 +301,7 @@ struct FieldCodec<Ref<T>> {
         context.defer([slot, node, &context] {
             GameObject* target = context.resolve(node.asString());
             if (!target) {
+                if (context.skipAbsentKept(node, node.asString())) return;
                 context.error(node, "no object with id '" + node.asString() + "'");
                 return;
             }

@@ -10,6 +10,7 @@ void SceneEvent::Invoke() {
     for (const Binding& binding : copy) {
         GameObject* target = binding.target.get();
         if (!target) {
+            if (binding.keptTarget) continue;
             logError("scene event: the target of '" + binding.component + "." + binding.method +
                      "' is missing");
             continue;
@@ -44,7 +45,9 @@ void SceneEvent::readField(const DataNode& node, SceneEvent& value, LoadContext&
             FieldCodec<float>::read(arg, std::get<float>(binding.argument = 0.0f), context);
         else if (arg.isString())
             binding.argument = arg.asString();
-        FieldCodec<Ref<GameObject>>::read(entry.get("target"), binding.target, context);
+        const DataNode target = entry.get("target");
+        binding.keptTarget = target.isString() && isKeptReference(target.asString());
+        FieldCodec<Ref<GameObject>>::read(target, binding.target, context);
     }
 }
 

@@ -19,6 +19,9 @@ class SceneEvent {
         std::string component;
         std::string method;
         MethodArg argument;
+        // Names an object kept across loads; absent when the game was started without it,
+        // which its file's load has already reported.
+        bool keptTarget = false;
     };
 
     void Invoke();

@@ -6,7 +6,9 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/app/log.h"
 #include "platform/object/game_object.h"
+#include "platform/scene/kept_objects.h"
 #include "platform/scene/prefab.h"
 #include "platform/scene/world.h"
 
@@ -27,6 +29,7 @@ struct Scope final : LoadContext {
     Scope(Build& b, Scope* outer) : build(b), parent(outer) {}
 
     GameObject* resolve(std::string_view reference) override;
+    bool skipAbsentKept(const DataNode& at, std::string_view reference) override;
     void defer(std::function<void()> step) override;
     void error(const DataNode& at, std::string_view why) override;
     void beginField(const void* object, const void* field) override;
@@ -59,6 +62,10 @@ struct Build {
     int fieldNesting = 0;
     const unsigned* currentField = nullptr;
     unsigned currentRead = 0;
+    // Kept references left unset because their kept object does not exist; the first one's
+    // place is reported.
+    std::vector<std::string> absentKept = {};
+    std::string topFile = {};  // the scene (or prefab) being loaded, which may hold the others
 
     Scope& newScope(Scope* outer) {
         scopes.push_back(std::make_unique<Scope>(*this, outer));
@@ -73,6 +80,7 @@ struct Build {
 };
 
 GameObject* Scope::resolve(std::string_view reference) {
+    if (isKeptReference(reference)) return KeptObjects::resolve(build.world, reference);
     const std::size_t slash = reference.find('/');
     const std::string id(reference.substr(0, slash));
     for (Scope* s = this; s; s = s->parent) {
@@ -83,6 +91,15 @@ GameObject* Scope::resolve(std::string_view reference) {
         return found ? &found->gameObject() : nullptr;
     }
     return nullptr;
+}
+
+bool Scope::skipAbsentKept(const DataNode& at, std::string_view reference) {
+    if (!isKeptReference(reference) || !KeptObjects::rootAbsent(build.world, reference))
+        return false;
+    build.absentKept.push_back(
+        at.describe("no object '" + std::string(reference.substr(kKeptReferencePrefix.size())) +
+                    "' is kept across loads (was the game started without its launch scene?)"));
+    return true;
 }
 
 void Scope::defer(std::function<void()> step) {
@@ -261,6 +278,18 @@ GameObject* Build::buildPrefabInstance(const DataNode& node, Transform* parent, 
 
 }  // namespace
 
+// One line per file: a level started on its own runs without the services, and says so once.
+static void reportAbsentKept(const Build& build) {
+    if (build.absentKept.empty()) return;
+    const std::string& first = build.absentKept.front();
+    std::string line = first.starts_with(build.topFile) ? first : build.topFile + ": " + first;
+    line += "; the file's ";
+    line += std::to_string(build.absentKept.size());
+    line += build.absentKept.size() == 1 ? " reference to kept objects stays unset"
+                                         : " references to kept objects stay unset";
+    logLine(line);
+}
+
 static bool finish(Build& build, World& world) {
     // By index: a step may defer another.
     for (std::size_t i = 0; i < build.deferred.size(); ++i) {
@@ -283,6 +312,7 @@ static bool finish(Build& build, World& world) {
             world.destroyImmediate(*top);
         return false;
     }
+    reportAbsentKept(build);
     return true;
 }
 
@@ -290,6 +320,7 @@ bool SceneLoader::buildScene(const DataNode& scene) {
     errors_.clear();
     builtRoots_.clear();
     Build build{world_, errors_, {}, {}, {}};
+    build.topFile = scene.file();
     Scope& root = build.newScope(nullptr);
     if (!scene.isObject()) {
         root.error(scene, "a scene must be a JSON object");
@@ -317,6 +348,7 @@ void SceneLoader::activateBuilt() {
 bool SceneLoader::loadTree(const DataNode& object, Transform* parent, GameObject*& root) {
     errors_.clear();
     Build build{world_, errors_, {}, {}, {}};
+    build.topFile = object.file();
     Scope& scope = build.newScope(nullptr);
     root = build.buildObject(object, parent, scope);
     if (!finish(build, world_) || !root) {

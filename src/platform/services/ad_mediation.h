@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <glm/vec4.hpp>
 #include <memory>
 #include <string>
@@ -59,6 +60,9 @@ class AdMediationBackend {
     virtual void createBanner(const std::string& adUnitId) = 0;
     virtual void setBannerBackgroundColor(const std::string& adUnitId, glm::vec4 colour) = 0;
     virtual void showBanner(const std::string& adUnitId) = 0;
+
+    // Asks the user whether ads may use their data; `answered` gets the answer later.
+    virtual void showConsentDialog(std::function<void(bool)> answered) = 0;
 };
 
 // The active ad-mediation backend.

@@ -1,5 +1,6 @@
 #include "platform/services/service_settings.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -16,7 +17,8 @@ struct Setting {
     const char* key;
     const char* environment;
     std::string ServiceSettings::*value;
-    const char* description;  // for the one line that says what is set
+    const char* description;  // for the one line that says which secrets are set; none for
+                              // the settings that are not secret
 };
 
 constexpr Setting kSettings[] = {
@@ -33,6 +35,18 @@ constexpr Setting kSettings[] = {
      &ServiceSettings::attributionIosToken, "attribution token (ios)"},
     {"analytics_log", "SNEAKY_STINK_ANALYTICS_LOG", &ServiceSettings::analyticsLogPath,
      "analytics log"},
+    {"ad_sandbox_interstitial", "SNEAKY_STINK_AD_SANDBOX_INTERSTITIAL",
+     &ServiceSettings::adSandboxInterstitial, nullptr},
+    {"ad_sandbox_rewarded", "SNEAKY_STINK_AD_SANDBOX_REWARDED", &ServiceSettings::adSandboxRewarded,
+     nullptr},
+    {"ad_sandbox_load_seconds", "SNEAKY_STINK_AD_SANDBOX_LOAD_SECONDS",
+     &ServiceSettings::adSandboxLoadSeconds, nullptr},
+    {"ad_sandbox_consent", "SNEAKY_STINK_AD_SANDBOX_CONSENT", &ServiceSettings::adSandboxConsent,
+     nullptr},
+    {"interstitial_first_level_end", "SNEAKY_STINK_INTERSTITIAL_FIRST_LEVEL_END",
+     &ServiceSettings::interstitialFirstLevelEnd, nullptr},
+    {"interstitial_min_seconds", "SNEAKY_STINK_INTERSTITIAL_MIN_SECONDS",
+     &ServiceSettings::interstitialMinSeconds, nullptr},
 };
 
 std::optional<std::string> settingsFile() {
@@ -80,6 +94,7 @@ ServiceSettings read() {
             settings.*setting.value = value;
     std::string summary = "settings:";
     for (const Setting& setting : kSettings) {
+        if (!setting.description) continue;
         summary += (&setting == kSettings ? " " : ", ");
         summary += std::string(setting.description) +
                    ((settings.*setting.value).empty() ? " not set" : " set");
@@ -102,6 +117,18 @@ const ServiceSettings& ServiceSettings::current() {
 
 void ServiceSettings::reload() {
     loaded() = read();
+}
+
+double ServiceSettings::number(const std::string& text, std::string_view key, double fallback,
+                               double least) {
+    if (text.empty()) return fallback;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() + text.size() && std::isfinite(value) && value >= least) return value;
+    logError("settings: \"" + std::string(key) + "\" is not a number of at least " +
+             std::to_string(static_cast<long long>(least)) + "; " +
+             std::to_string(static_cast<long long>(fallback)) + " is used");
+    return fallback;
 }
 
 }  // namespace platform

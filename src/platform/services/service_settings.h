@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -19,10 +20,33 @@ struct ServiceSettings {
     std::string attributionIosToken;  // attribution_ios_token, SNEAKY_STINK_ATTRIBUTION_IOS_TOKEN
     std::string analyticsLogPath;     // analytics_log, SNEAKY_STINK_ANALYTICS_LOG
 
+    // Not secret: how the sandbox ad network behaves, for tests and designers, and how often
+    // interstitials may show.
+    std::string
+        adSandboxInterstitial;  // ad_sandbox_interstitial, SNEAKY_STINK_AD_SANDBOX_INTERSTITIAL:
+                                // fill (default), no_fill or display_failure
+    std::string
+        adSandboxRewarded;  // ad_sandbox_rewarded, SNEAKY_STINK_AD_SANDBOX_REWARDED: the same
+    std::string
+        adSandboxLoadSeconds;      // ad_sandbox_load_seconds, SNEAKY_STINK_AD_SANDBOX_LOAD_SECONDS:
+                                   // real seconds until a load answers (1)
+    std::string adSandboxConsent;  // ad_sandbox_consent, SNEAKY_STINK_AD_SANDBOX_CONSENT:
+                                   // applies or does_not_apply (default)
+    std::string interstitialFirstLevelEnd;  // interstitial_first_level_end,
+                                            // SNEAKY_STINK_INTERSTITIAL_FIRST_LEVEL_END: the first
+                                            // level end of a session that may show one (2)
+    std::string interstitialMinSeconds;     // interstitial_min_seconds,
+                                         // SNEAKY_STINK_INTERSTITIAL_MIN_SECONDS: the fewest real
+                                         // seconds between two (60)
+
     // Read on first use; one log line says which values are set.
     static const ServiceSettings& current();
     // Reads the file and the environment again (after either changed).
     static void reload();
+    // A numeric setting: its text as a number not below `least`, else `fallback` and a line that
+    // names the key.
+    static double number(const std::string& text, std::string_view key, double fallback,
+                         double least);
 };
 
 }  // namespace platform

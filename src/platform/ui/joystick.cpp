@@ -5,6 +5,7 @@
 #include "platform/app/input.h"
 #include "platform/app/log.h"
 #include "platform/object/game_object.h"
+#include "platform/ui/ui_input.h"
 
 namespace platform {
 
@@ -18,6 +19,7 @@ glm::vec2 insideUnitCircle(glm::vec2 v) {
 }  // namespace
 
 glm::vec2 Joystick::axes() const {
+    if (UiInput::isCapturedAway(gameObject())) return glm::vec2(0);
     return pointer_ ? pointerAxes_ : insideUnitCircle(Input::joystickAxes());
 }
 

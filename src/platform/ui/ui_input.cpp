@@ -42,6 +42,17 @@ std::unordered_map<std::string, int>& pressedByName() {
     return pointers;
 }
 
+Ref<GameObject>& captureRoot() {
+    static Ref<GameObject> root;
+    return root;
+}
+
+bool isUnder(const GameObject& object, const GameObject& root) {
+    for (const Transform* at = &object.transform(); at; at = at->parent())
+        if (&at->gameObject() == &root) return true;
+    return false;
+}
+
 bool takesPointers(const GameObject& object) {
     for (const auto& component : object.components()) {
         if (!component->enabled()) continue;
@@ -132,9 +143,30 @@ void UiInput::install() {
     Input::tapAt().add(owner, [](glm::vec2 point) { tapAt(point); });
 }
 
+void UiInput::captureFor(GameObject* root) {
+    captureRoot() = root;
+    if (!root) return;
+    std::vector<int> away;
+    for (const auto& [pointerId, press] : presses())
+        if (press.receiver && !isUnder(*press.receiver, *root)) away.push_back(pointerId);
+    for (const int pointerId : away) {
+        const Press press = presses()[pointerId];
+        presses().erase(pointerId);
+        // No hit: an up that clicks nothing.
+        send(*press.receiver, &PointerHandler::onPointerUp,
+             {pointerId, press.position, press.position, nullptr});
+    }
+}
+
+bool UiInput::isCapturedAway(const GameObject& object) {
+    const GameObject* root = captureRoot().get();
+    return root && !isUnder(object, *root);
+}
+
 GameObject* UiInput::hitTest(glm::vec2 screenPoint) {
     const std::vector<Canvas*> canvases = Canvas::drawOrder();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        if (isCapturedAway((*it)->gameObject())) continue;
         GameObject* front = nullptr;
         findFrontHit((*it)->gameObject(), screenPoint, front);
         if (front) return front;

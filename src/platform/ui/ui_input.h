@@ -32,6 +32,13 @@ class UiInput {
     static bool pressNamed(const std::string& name);
     static bool releaseNamed(const std::string& name);
     static bool tapNamed(const std::string& name);
+    // While a full-screen screen of its own covers the game (a test ad, a question), pointers
+    // reach only the interface under root: pointers held elsewhere are let go without a click and
+    // the joystick reads (0, 0). nullptr ends it.
+    static void captureFor(GameObject* root);
+    // Pointers and the keyboard's axes are kept from this object by such a screen.
+    static bool isCapturedAway(const GameObject& object);
+
     // A tap at a point of the 1080 x 1920 reference canvas, origin top left.
     static void tapAt(glm::vec2 referencePoint);
     // The screen pixel at the same fraction of the screen as a reference-canvas point.

@@ -8,12 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/input.h"
 #include "platform/app/trace.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/recording_audio.h"
 #include "platform/loop/time.h"
 #include "platform/services/ad_sandbox.h"
 #include "platform/services/remote_config_file.h"
 #include "platform/services/service_settings.h"
 #include "platform/services/social_analytics_sandbox.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/joystick.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_input.h"
 #include "support/engine_fixture.h"
 #include "support/test_folder.h"
 
@@ -123,48 +133,213 @@ TEST_F(BackendTest, AdsLoadAfterTheirDelayInRealTimeAndFailWithTheCodeTheyAreGiv
     platform::Time::timeScale(1);
 }
 
-TEST_F(BackendTest, AnInterstitialClosesItselfAndARewardedAdGrantsOnlyAfterItsCountdown) {
+// What a full-screen ad's own screen shows now, by its children's names.
+struct AdScreen {
+    static platform::GameObject* find(const char* name) {
+        return platform::World::current().findObject(name);
+    }
+    static std::string text(const char* name) {
+        platform::GameObject* object = find(name);
+        return object ? object->getComponent<platform::Text>()->text : "<none>";
+    }
+};
+
+TEST_F(BackendTest, TestAdsShowOverTheGameStopItAndCloseOnlyWhenThePlayerSaysSo) {
+    platform::Audio::useBackend(nullptr);
+    auto& audio = static_cast<platform::RecordingAudio&>(platform::Audio::backend());
     SandboxAdMediation ads({.loadSeconds = 0.5, .interstitialSeconds = 2.0, .rewardSeconds = 5.0});
     AdLog interstitial, rewarded;
     interstitial.listen(ads.interstitial);
     rewarded.listen(ads.rewarded);
-    int rewards = 0;
+    int rewards = 0, clicks = 0;
     ads.rewarded.rewardReceived.add(&rewards, [&](const std::string&) { ++rewards; });
+    ads.interstitial.clicked.add(&clicks, [&](const std::string&) { ++clicks; });
+    // A game button the ad covers.
+    platform::GameObject& hud = world.createObject("Hud");
+    hud.addComponent<platform::Canvas>();
+    platform::GameObject& play = world.createObject("PlayButton");
+    play.transform().setParent(&hud.transform(), false);
+    play.addComponent<platform::RectTransform>()->sizeDelta({400, 400});
+    play.addComponent<platform::Image>();
+    int playTaps = 0;
+    play.addComponent<platform::Button>()->onClick.listeners().add(&playTaps, [&] { ++playTaps; });
 
     ads.loadInterstitial("i");
     ads.loadRewardedAd("r");
     stepSeconds(0.6);
     ads.showInterstitial("i");
-    EXPECT_TRUE(ads.isShowing(AdFormat::Interstitial));
-    stepSeconds(1.9);
-    EXPECT_EQ(interstitial.heard.back(), "displayed");
-    stepSeconds(0.2);
+    step();
+    ASSERT_NE(AdScreen::find("AdBadge"), nullptr);
+    EXPECT_EQ(AdScreen::text("TestAd(Clone)/AdBadge/Label"), "TEST AD");
+    EXPECT_EQ(AdScreen::text("AdTitle"), "Test interstitial");
+    EXPECT_EQ(AdScreen::text("AdCountdown"), "Close in 2");
+    EXPECT_EQ(platform::Time::timeScale(), 0);
+    EXPECT_TRUE(audio.paused());
+    platform::UiInput::tapNamed("PlayButton");
+    EXPECT_EQ(playTaps, 0) << "input reaches only the ad";
+    EXPECT_EQ(AdScreen::find("AdCloseButton"), nullptr) << "no close before the countdown";
+    ASSERT_TRUE(platform::UiInput::tapNamed("AdLearnMore"));
+    EXPECT_EQ(clicks, 1);
+    stepSeconds(1.0);
+    EXPECT_EQ(AdScreen::text("AdCountdown"), "Close in 1");
+    stepSeconds(1.0);
+    EXPECT_EQ(interstitial.heard.back(), "displayed") << "it waits for the player";
+    stepSeconds(5);
+    ASSERT_TRUE(platform::UiInput::tapNamed("AdCloseButton"));
     EXPECT_EQ(interstitial.heard.back(), "hidden");
-    EXPECT_FALSE(ads.isInterstitialReady("i"));
+    EXPECT_EQ(platform::Time::timeScale(), 1) << "the game is back before it hears of the close";
+    EXPECT_FALSE(audio.paused());
+    step();
+    EXPECT_EQ(AdScreen::find("AdTitle"), nullptr);
+    ASSERT_TRUE(platform::UiInput::tapNamed("PlayButton"));
+    EXPECT_EQ(playTaps, 1);
 
+    // Rewarded: closable at once, the reward after the countdown, then it waits to be closed.
     ads.showRewardedAd("r");
-    stepSeconds(4.9);
+    step();
+    EXPECT_EQ(AdScreen::text("AdTitle"), "Test rewarded ad");
+    EXPECT_EQ(AdScreen::text("AdCountdown"), "Reward in 5");
+    EXPECT_NE(AdScreen::find("AdCloseButton"), nullptr);
+    stepSeconds(4.8);
     EXPECT_EQ(rewards, 0);
-    ads.clickAd();
-    EXPECT_TRUE(ads.isShowing(AdFormat::Rewarded));
-    stepSeconds(0.2);
+    stepSeconds(0.4);
     EXPECT_EQ(rewards, 1);
+    EXPECT_EQ(AdScreen::text("AdCountdown"), "Reward granted!");
+    EXPECT_TRUE(ads.isShowing(AdFormat::Rewarded));
+    ASSERT_TRUE(platform::UiInput::tapNamed("AdCloseButton"));
     EXPECT_EQ(rewarded.heard.back(), "hidden") << "the reward comes first, then the close";
-    EXPECT_FALSE(ads.isShowing(AdFormat::Rewarded));
 
     // Closed before the countdown has run: closed, and nothing granted.
     ads.loadRewardedAd("r");
     stepSeconds(0.6);
     ads.showRewardedAd("r");
     stepSeconds(3);
-    ads.closeAd();
+    ASSERT_TRUE(platform::UiInput::tapNamed("AdCloseButton"));
     EXPECT_EQ(rewarded.heard.back(), "hidden");
     stepSeconds(5);
     EXPECT_EQ(rewards, 1);
-    const std::vector<json> clicks = records("ad");
-    EXPECT_EQ(std::count_if(clicks.begin(), clicks.end(),
+    const std::vector<json> calls = records("ad");
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
                             [](const json& r) { return r["call"] == "reward"; }),
               1);
+}
+
+// A finger on the stick and one on a button when the ad comes up, and the keyboard's axes.
+TEST_F(BackendTest, WhileATestAdIsUpTheGameHearsNoFingerNorKey) {
+    using platform::UiInput;
+    SandboxAdMediation ads({.loadSeconds = 0.5, .interstitialSeconds = 1.0});
+    platform::GameObject& hud = world.createObject("Hud");
+    hud.addComponent<platform::Canvas>();
+    auto place = [&](const char* name, glm::vec2 at) -> platform::GameObject& {
+        platform::GameObject& object = world.createObject(name);
+        object.transform().setParent(&hud.transform(), false);
+        auto* rect = object.addComponent<platform::RectTransform>();
+        rect->sizeDelta({300, 300});
+        rect->anchoredPosition(at);
+        return object;
+    };
+    platform::GameObject& play = place("PlayButton", {300, 0});
+    play.addComponent<platform::Image>();
+    int playTaps = 0;
+    play.addComponent<platform::Button>()->onClick.listeners().add(&playTaps, [&] { ++playTaps; });
+    platform::GameObject& stickObject = place("Stick", {-300, 0});
+    const platform::Joystick& stick = *stickObject.addComponent<platform::Joystick>();
+    step();
+    const glm::vec2 playAt = play.getComponent<platform::RectTransform>()->screenCentre();
+    const glm::vec2 stickAt = stickObject.getComponent<platform::RectTransform>()->screenCentre();
+    UiInput::pointerDown(playAt, 1);
+    UiInput::pointerDown(stickAt, 2);
+    UiInput::pointerMove(stickAt + glm::vec2(200, 0), 2);
+    ASSERT_GT(stick.Horizontal(), 0.5f);
+
+    ads.loadInterstitial("i");
+    stepSeconds(0.6);
+    ads.showInterstitial("i");
+    EXPECT_EQ(stick.axes(), glm::vec2(0)) << "the held stick lets go";
+    platform::Input::joystickAxes({0, 1});
+    EXPECT_EQ(stick.axes(), glm::vec2(0)) << "and the keys do not move it";
+    UiInput::pointerUp(playAt, 1);
+    EXPECT_EQ(playTaps, 0) << "a finger held on a button clicks nothing";
+    stepSeconds(1.1);
+    ASSERT_TRUE(UiInput::tapNamed("AdCloseButton"));
+    EXPECT_EQ(stick.axes(), glm::vec2(0, 1)) << "the keys come back, the old finger does not";
+    UiInput::pointerUp(stickAt, 2);
+    platform::Input::joystickAxes({0, 0});
+    step();
+    ASSERT_TRUE(UiInput::tapNamed("PlayButton"));
+    EXPECT_EQ(playTaps, 1);
+}
+
+TEST_F(BackendTest, TheBannerTakesTheBottomStripAndTheConsentQuestionAnswersOnce) {
+    SandboxAdMediation ads({.loadSeconds = 0.5});
+    ads.createBanner("b");
+    ads.setBannerBackgroundColor("b", {0, 0, 0, 1});
+    EXPECT_EQ(AdScreen::find("AdBanner"), nullptr) << "hidden until shown";
+    ads.showBanner("b");
+    ads.showBanner("b");
+    step();
+    platform::GameObject* banner = AdScreen::find("AdBanner");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(world.findComponents<platform::Canvas>().size(), 1u) << "one banner";
+    const platform::UiRect strip = banner->getComponent<platform::RectTransform>()->canvasRect();
+    EXPECT_FLOAT_EQ(strip.position.y + strip.size.y, 1920) << "at the bottom";
+    EXPECT_FLOAT_EQ(strip.size.x, 1080);
+    EXPECT_LE(strip.size.y, 140) << "below the HUD's lowest controls";
+    EXPECT_EQ(banner->getComponent<platform::Image>()->colour, glm::vec4(0, 0, 0, 1));
+    EXPECT_EQ(platform::Time::timeScale(), 1) << "the banner stops nothing";
+
+    std::vector<bool> answers;
+    for (const char* button : {"ConsentDeclineButton", "ConsentAcceptButton"}) {
+        ads.showConsentDialog([&](bool given) { answers.push_back(given); });
+        step();
+        EXPECT_NE(AdScreen::find("ConsentPanel"), nullptr);
+        EXPECT_EQ(platform::Time::timeScale(), 0);
+        ASSERT_TRUE(platform::UiInput::tapNamed(button));
+        EXPECT_EQ(platform::Time::timeScale(), 1);
+        step();
+        EXPECT_EQ(AdScreen::find("ConsentPanel"), nullptr);
+    }
+    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+}
+
+TEST_F(BackendTest, SettingsChooseHowTheSandboxBehaves) {
+    const struct {
+        const char* interstitial;
+        const char* rewarded;
+        const char* loadSeconds;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {"", "", "", {"loaded i", "displayed"}},
+        {"no_fill", "", "2", {"load failed i 204"}},
+        {"display_failure", "no_fill", "", {"loaded i", "display failed i -23"}},
+        {"bogus", "", "-1", {"loaded i", "displayed"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.interstitial);
+        platform::ServiceSettings settings;
+        settings.adSandboxInterstitial = c.interstitial;
+        settings.adSandboxRewarded = c.rewarded;
+        settings.adSandboxLoadSeconds = c.loadSeconds;
+        const SandboxAdMediation::Options options = SandboxAdMediation::optionsFrom(settings);
+        const double loadSeconds = *c.loadSeconds == '2' ? 2.0 : 1.0;
+        EXPECT_EQ(options.loadSeconds, loadSeconds);
+        SandboxAdMediation ads(options);
+        AdLog interstitial, rewarded;
+        interstitial.listen(ads.interstitial);
+        rewarded.listen(ads.rewarded);
+        ads.loadInterstitial("i");
+        ads.loadRewardedAd("r");
+        stepSeconds(loadSeconds + 0.1);
+        if (ads.isInterstitialReady("i")) ads.showInterstitial("i");
+        EXPECT_EQ(interstitial.heard, c.heard);
+        EXPECT_EQ(rewarded.heard.front(),
+                  std::string(c.rewarded) == "no_fill" ? "load failed r 204" : "loaded r");
+        ads.closeAd();
+    }
+    platform::ServiceSettings consent;
+    consent.adSandboxConsent = "applies";
+    EXPECT_EQ(SandboxAdMediation::optionsFrom(consent).consentDialogState,
+              platform::ConsentDialogState::Applies);
 }
 
 TEST_F(BackendTest, RemoteVariablesComeFromTheFileAsTextAndAMissingFileUpdatesNothing) {

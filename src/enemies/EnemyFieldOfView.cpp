@@ -46,9 +46,11 @@ void EnemyFieldOfView::Reflect(platform::TypeBuilder<EnemyFieldOfView>& type) {
 }
 
 // Deactivating the object stops its routines, so the search starts again each time the enemy
-// shows its cone; otherwise a cone hidden once would stay blind.
+// shows its cone; otherwise a cone hidden once would stay blind. Disabling only the component
+// leaves the routine running, so the old search goes first: two would drain twice as fast.
 void EnemyFieldOfView::onEnable() {
-    startRoutine(FindTargetsAfterDelay(0.2f));
+    stopRoutine(searchRoutine);
+    searchRoutine = startRoutine(FindTargetsAfterDelay(0.2f));
 }
 
 void EnemyFieldOfView::onStart() {

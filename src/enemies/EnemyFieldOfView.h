@@ -62,4 +62,5 @@ class EnemyFieldOfView : public platform::Component {
     void DrainPopularity();
 
     bool followingPlayer = false;
+    platform::RoutineHandle searchRoutine;
 };

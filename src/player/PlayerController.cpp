@@ -205,6 +205,10 @@ void PlayerController::DoAction() {
         hub->doingAction = true;
         setAnimBool("Action", true);
         if (cameraFollowScript) cameraFollowScript->ZoomOut(true);
+    } else {
+        // A refused spot must not become current: every other ordinary spot removes itself
+        // while the current spot is another one, and nothing would be left to act on.
+        currentSpot = nullptr;
     }
 }
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "level_fixture.h"
+#include "platform/app/random.h"
 #include "platform/loop/time.h"
 
 using platform::GameObject;
@@ -174,6 +176,21 @@ TEST_F(EffectsTest, BadLevelDataIsReportedAndTheRestStillRuns) {
     EXPECT_EQ(childrenNamed(*effects->fart_Holder, "FartParticles(Clone)"), 1);
     EXPECT_EQ(roots("BurpProp(Clone)").size(), 1u);
     EXPECT_EQ(started(), std::vector<std::string>{"burp:play"});
+}
+
+// The fart clip is drawn afresh each time from the whole list, first entry to last.
+TEST_F(EffectsTest, FartDrawsEveryClipOfTheListAndNoOther) {
+    using platform::AudioClip;
+    audioManager->FartSsfx = {AudioClip::fromFile("audio/fart.wav"),
+                              AudioClip::fromFile("audio/fart_2.wav"),
+                              AudioClip::fromFile("audio/fart_3.wav")};
+    platform::Random::seed(7);
+    for (int i = 0; i < 60; ++i)
+        effects->Fart();
+    std::set<std::string> played;
+    for (const std::string& sound : started())
+        played.insert(sound);
+    EXPECT_EQ(played, (std::set<std::string>{"fart:play", "fart_2:play", "fart_3:play"}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -30,13 +31,14 @@ class HeadlessRun : public ::testing::Test {
         platform::Prefs::close();
     }
 
-    // Runs the launch scene for the given seconds; fails the test on a non-zero exit.
-    void run(double seconds, const json& events = json::array()) {
+    // Runs the launch scene for the given seconds, played by the input script or by the given
+    // options; fails the test on a non-zero exit.
+    void run(double seconds, const json& events = json::array(), const std::string& options = "") {
         std::ofstream(dir / "input.json") << json{{"events", events}}.dump();
         const GameRun r =
             runGame("--headless --scene 0 --seconds " + std::to_string(seconds) + " --input " +
                     (dir / "input.json").string() + " --trace " + (dir / "trace.jsonl").string() +
-                    " --prefs " + (dir / "prefs.db").string());
+                    " --prefs " + (dir / "prefs.db").string() + options);
         ASSERT_EQ(r.exitCode, 0) << r.output;
         std::ifstream in(dir / "trace.jsonl");
         for (std::string line; std::getline(in, line);)
@@ -110,6 +112,40 @@ TEST_F(HeadlessRun, APlayerWinsTheFirstLevelAndGoesOnToTheSecond) {
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0]["value"], "1,");
     EXPECT_EQ(trace.back()["scene"]["name"], "Level2");
+}
+
+// The caught bot walks into the neighbour's view in the first level: the end screen comes up
+// with no stars and no way on, no coins are paid, the level's key is given up and the level
+// end still goes to analytics.
+TEST_F(HeadlessRun, ACaughtPlayerEndsTheFirstLevelWithNothingEarned) {
+    run(15, json::array(), " --bot caught");
+    EXPECT_TRUE(records("error").empty()) << records("error")[0].dump();
+
+    const auto analytics = records("analytics");
+    ASSERT_EQ(analytics.size(), 1u);
+    EXPECT_EQ(analytics[0]["name"], "Level Achieved");
+    EXPECT_EQ(analytics[0]["params"]["LevelNumber"], "1");
+
+    for (const json& coins : prefsWrites("CoinsCount"))
+        EXPECT_EQ(coins["value"], 0);
+    EXPECT_TRUE(prefsWrites("SceneKeysFound").empty());
+    // The launch clears the keys; the catch writes the lost key's count again after the end.
+    const auto keys = prefsWrites("keysCollected");
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_GT(keys[1]["frame"], analytics[0]["frame"]);
+    EXPECT_EQ(keys[1]["value"], 0);
+
+    const json& last = trace.back();
+    ASSERT_EQ(last["type"], "state");
+    EXPECT_EQ(last["scene"]["name"], "Level1");
+    const auto shown = [&](const char* name) {
+        const json& objects = last["objects"];
+        return std::find(objects.begin(), objects.end(), name) != objects.end();
+    };
+    EXPECT_TRUE(shown("GameOverText"));
+    EXPECT_TRUE(shown("ReplayButton"));
+    for (const char* hidden : {"Star1", "Star2", "Star3", "NextLevelButton"})
+        EXPECT_FALSE(shown(hidden)) << hidden;
 }
 
 }  // namespace

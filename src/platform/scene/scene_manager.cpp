@@ -4,6 +4,7 @@
 
 #include "platform/app/log.h"
 #include "platform/app/trace.h"
+#include "platform/loop/time.h"
 #include "platform/scene/assets_folder.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/world.h"
@@ -138,6 +139,8 @@ bool SceneManager::loadFile(const std::string& path, int buildIndex,
     }
     sceneUnloading().raise();
     world.clearScene();
+    // A pause belongs to the scene that set it; the new scene's own start may pause again.
+    Time::timeScale(1);
     activeIndex_ = buildIndex;
     activeName_ = document.get("name").isString() ? document.get("name").asString()
                   : buildIndex >= 0               ? buildList()[buildIndex]

@@ -159,6 +159,7 @@ void GameManager::DoActionAfterGettingCaught() {
         return;
     }
     player->IgnoreDirtySpots = true;
+    if (uiManager) uiManager->ShowCaughtBanner();
     if (uiManager && uiManager->GameplayScreen) {
         if (auto* group = uiManager->GameplayScreen->getComponent<platform::CanvasGroup>())
             group->blocksRaycasts = false;

@@ -22,6 +22,7 @@ const std::string PreferenceManager::Const_currentLevelBeforeBonusLevel =
 const std::string PreferenceManager::Const_SFXState = "SFXState";
 const std::string PreferenceManager::Const_MusicState = "MusicState";
 const std::string PreferenceManager::Const_VibrationState = "VibrationState";
+const std::string PreferenceManager::Const_ReducedMotionState = "ReducedMotionState";
 const std::string PreferenceManager::Const_CoinsCount = "CoinsCount";
 const std::string PreferenceManager::Const_ThreadState = "ThreadState";
 const std::string PreferenceManager::Const_CurrentThread = "CurrentThread";
@@ -138,6 +139,13 @@ int PreferenceManager::CanVibrate() {
 }
 void PreferenceManager::CanVibrate(int value) {
     Prefs::setInt(Const_VibrationState, value);
+}
+
+int PreferenceManager::ReducedMotion() {
+    return Prefs::getInt(Const_ReducedMotionState, 0);
+}
+void PreferenceManager::ReducedMotion(int value) {
+    Prefs::setInt(Const_ReducedMotionState, value);
 }
 
 int PreferenceManager::TotalCoins() {

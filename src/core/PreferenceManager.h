@@ -39,6 +39,8 @@ class PreferenceManager {
     static void CanPlayMusic(int value);
     static int CanVibrate();  // default 1
     static void CanVibrate(int value);
+    static int ReducedMotion();  // default 0: shakes and punches play
+    static void ReducedMotion(int value);
     static int TotalCoins();
     static void TotalCoins(int value);
     static int ThreadItemState();  // per thread item; 1 while myThreadNumber is 0
@@ -71,6 +73,7 @@ class PreferenceManager {
     static const std::string Const_SFXState;
     static const std::string Const_MusicState;
     static const std::string Const_VibrationState;
+    static const std::string Const_ReducedMotionState;
     static const std::string Const_CoinsCount;
     static const std::string Const_ThreadState;
     static const std::string Const_CurrentThread;

@@ -9,6 +9,7 @@
 #include "enemies/EnemyFieldOfView.h"
 #include "hud/UIManager.h"
 #include "platform/loop/time.h"
+#include "platform/math/rotation.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/text.h"
 #include "player/AudioManager.h"
@@ -147,11 +148,32 @@ void EnemyController::Chase() {
         }
         SetWalk(false);
         if (enemyAnimator) enemyAnimator->setBool("Record", true);
+        StandFacing(target);
         return;
     }
     FollowPath();
     SetWalk(true);
     SetWalkSpeed(ChasingSpeed);
+}
+
+// At the catching distance the agent would walk on into the character it has reached: it halts
+// where it stands and turns to face it.
+void EnemyController::StandFacing(glm::vec3 target) {
+    if (navMeshAgent && !navMeshAgent->isStopped()) {
+        navMeshAgent->Warp(transform().position());
+        navMeshAgent->isStopped(true);
+        navMeshAgent->updateRotation = false;
+    }
+    glm::vec3 toTarget = target - transform().position();
+    toTarget.y = 0;
+    if (glm::dot(toTarget, toTarget) > 1e-8f)
+        transform().rotation(platform::lookRotation(glm::normalize(toTarget)));
+}
+
+void EnemyController::WalkOn() {
+    if (!navMeshAgent || !navMeshAgent->isStopped()) return;
+    navMeshAgent->isStopped(false);
+    navMeshAgent->updateRotation = true;
 }
 
 void EnemyController::PatrolAdvance() {
@@ -192,6 +214,7 @@ void EnemyController::CalculatePathTo(glm::vec3 goal) {
 
 void EnemyController::FollowPath() {
     if (!navMeshAgent) return;
+    WalkOn();
     if (path.corners.size() >= 2) navMeshAgent->SetDestination(path.corners[1]);
     navMeshAgent->speed = ChasingSpeed;
 }

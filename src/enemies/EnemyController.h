@@ -85,6 +85,8 @@ class EnemyController : public platform::Component {
     void SetWalkSpeed(float value);
     void HeadBackToPath();
     float DistanceTo(glm::vec3 point) const;
+    void StandFacing(glm::vec3 target);
+    void WalkOn();
 
     bool playedCaughtSfx = false;
 };

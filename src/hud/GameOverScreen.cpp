@@ -1,10 +1,13 @@
 #include "hud/GameOverScreen.h"
 
+#include <algorithm>
+
 #include "core/GameManager.h"
 #include "core/LevelData.h"
 #include "core/PreferenceManager.h"
 #include "core/TimeManager.h"
 #include "hud/ActionFillBar.h"
+#include "hud/OffScreen.h"
 #include "hud/UIManager.h"
 #include "platform/math/number_format.h"
 #include "platform/prefs/prefs_store.h"
@@ -265,7 +268,10 @@ void GameOverScreen::AnimateProgress() {
 }
 
 void GameOverScreen::SlidePanelsIn() {
-    if (progressPanel) Tweens::moveAnchoredX(*progressPanel, -1500, 0.5f);
+    // -1500 leaves a landscape window showing part of the panel: go as far as the screen needs.
+    if (progressPanel)
+        Tweens::moveAnchoredX(*progressPanel, std::min(-1500.0f, offScreenLeftX(*progressPanel)),
+                              0.5f);
     if (earningsPanel) Tweens::moveAnchoredX(*earningsPanel, 0, 0.5f);
     if (levelNavigationPanel) Tweens::moveAnchoredY(*levelNavigationPanel, 0, 0.5f).delay(0.25f);
 }

@@ -15,6 +15,8 @@ void GameOverScreen_ChestLevel::Reflect(platform::TypeBuilder<GameOverScreen_Che
 }
 
 void GameOverScreen_ChestLevel::onEnable() {
+    // Each opening shows the total as it is now: toilets opened since the last one have paid in.
+    if (CollectedCoins) CollectedCoins->text = std::to_string(PreferenceManager::TotalCoins());
     GameManager* gm = GameManager::instance.get();
     if (!gm) return;
     gm->isGameOver = true;

@@ -7,9 +7,12 @@
 #include "core/GameManager.h"
 #include "core/LevelData.h"
 #include "core/PreferenceManager.h"
+#include "core/Vibration.h"
 #include "hud/ActionFillBar.h"
 #include "hud/GameOverScreen.h"
 #include "hud/GameOverScreen_ChestLevel.h"
+#include "hud/OffScreen.h"
+#include "motion/UIShake.h"
 #include "platform/graphics/sprite_renderer.h"
 #include "platform/math/number_format.h"
 #include "platform/scene/scene_manager.h"
@@ -17,6 +20,7 @@
 #include "platform/tween/tween.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/horizontal_layout_group.h"
+#include "player/AudioManager.h"
 #include "player/PlayerController.h"
 
 using platform::Ref;
@@ -29,7 +33,6 @@ namespace {
 const glm::vec4 white(1, 1, 1, 1);
 const glm::vec4 red(1, 0, 0, 1);
 const glm::vec4 green(0, 1, 0, 1);
-const glm::vec2 shamePanelHidden(-400, 1900);
 const char* const coinsTextPath = "GamePlay/TopBar/Coins/CoinsCountText";
 
 GameManager* manager() {
@@ -65,8 +68,12 @@ void UIManager::Reflect(platform::TypeBuilder<UIManager>& type) {
         .field("topFillBar", &UIManager::topFillBar)
         .field("ActionFillBar", &UIManager::ActionFillBar)
         .field("ActionFillerSpacer", &UIManager::ActionFillerSpacer)
+        .field("WinEffect", &UIManager::WinEffect)
         .field("ActionBarContainer", &UIManager::ActionBarContainer)
         .field("FadePanel", &UIManager::FadePanel)
+        .field("CaughtBanner", &UIManager::CaughtBanner)
+        .field("CoinsAddedText", &UIManager::CoinsAddedText)
+        .field("ActionButtonIcon", &UIManager::ActionButtonIcon)
         .method("UpdateUI", &UIManager::UpdateUI)
         .method("UpdateKeys", &UIManager::UpdateKeys)
         .method("CheckKey", &UIManager::CheckKey)
@@ -80,6 +87,7 @@ void UIManager::Reflect(platform::TypeBuilder<UIManager>& type) {
         .method("StopAction", &UIManager::StopAction)
         .method("CheckForWin", &UIManager::CheckForWin)
         .method("AnimateShamePanel", &UIManager::AnimateShamePanel)
+        .method("ShowCaughtBanner", &UIManager::ShowCaughtBanner)
         .method("AnimateActionDoneCheckMark", &UIManager::AnimateActionDoneCheckMark)
         .method("AnimateNextText", &UIManager::AnimateNextText)
         .method("SetActionReminder", &UIManager::SetActionReminder);
@@ -133,6 +141,11 @@ void UIManager::onStart() {
     Tweens::value(gameObject(), 1, 0, 2, [self](float alpha) {
         if (self && self->FadePanel) self->FadePanel->colour = {0, 0, 0, alpha};
     }).realTime();
+
+    if (isBonusLevel()) HideWhatTheBonusLevelHasNoUseFor();
+    // The counter shows the balance the player holds from the first frame, in every level.
+    if (CollectedCoins) CollectedCoins->text = std::to_string(PreferenceManager::TotalCoins());
+    ShowCurrentActionIcon();
 
     startRoutine(SetUI());
 }
@@ -197,6 +210,22 @@ platform::Routine UIManager::SetUI() {
     CheckKey();
 }
 
+// The bonus scene has no popularity, no actions and no stink to fill.
+void UIManager::HideWhatTheBonusLevelHasNoUseFor() {
+    auto hide = [](platform::Component* part, bool itsParent) {
+        if (!part) return;
+        platform::Transform* at = itsParent ? part->transform().parent() : &part->transform();
+        if (at) at->gameObject().setActive(false);
+    };
+    hide(PopularityValueText.get(), true);
+    hide(topFillBar.get(), true);
+    hide(ExpellMeter.get(), false);
+    hide(ActionButtonBlinkImage.get(), false);
+    if (platform::Transform* slot =
+            activeKeySprite ? activeKeySprite->transform().parent() : nullptr)
+        slot->gameObject().setActive(false);
+}
+
 void UIManager::UpdateUI() {
     UpdateKeys();
 }
@@ -244,6 +273,15 @@ void UIManager::UpdateCoins(int TotalCoinsEarned) {
                           self->CollectedCoins->text = std::to_string(static_cast<int>(value));
                   });
     PreferenceManager::TotalCoins(total + TotalCoinsEarned);
+    if (TotalCoinsEarned > 0) {
+        PlaySfx(&AudioManager::coinSfx);
+        if (CoinsAddedText) {
+            CoinsAddedText->text = "+" + std::to_string(TotalCoinsEarned);
+            // Showing it again restarts its pop from the beginning.
+            CoinsAddedText->gameObject().setActive(false);
+            CoinsAddedText->gameObject().setActive(true);
+        }
+    }
     CheckKey();
 }
 
@@ -275,6 +313,7 @@ void UIManager::DoingAction(const std::vector<PlayerAction>& actions, PlayerActi
         layout->enabled(true);
     }
 
+    ShowCurrentActionIcon();
     CheckForWin();
 }
 
@@ -301,6 +340,10 @@ void UIManager::OnGameWin() {
     GameManager* gm = manager();
     if (!gm || gm->isGameOver) return;
     gm->isGameOver = true;
+    PlaySfx(&AudioManager::winSfx);
+    Vibration::Pulse(platform::HapticStrength::Medium);
+    if (PlayerController* p = player(); p && WinEffect)
+        platform::instantiate(WinEffect, p->transform().position(), glm::quat(1, 0, 0, 0));
     if (gameOverScreen)
         gameOverScreen->OnGameOver();
     else
@@ -310,6 +353,7 @@ void UIManager::OnGameWin() {
 void UIManager::OnGameOver() {
     GameManager* gm = manager();
     if (!gm || gm->isGameOver) return;
+    PlaySfx(&AudioManager::loseSfx);
     if (gameOverScreen)
         gameOverScreen->OnGameOver();
     else
@@ -350,6 +394,11 @@ std::string UIManager::GetFormattedNumber(int val) {
     return std::to_string(val);
 }
 
+// Above the screen at (-400, 1900), or higher where a tall window shows more of the canvas.
+glm::vec2 UIManager::ShamePanelHidden() const {
+    return {-400, ShamePanel ? std::max(1900.0f, offScreenTopY(*ShamePanel)) : 1900.0f};
+}
+
 void UIManager::AnimateShamePanel() {
     if (AnimatingShamePanel) return;
     if (!ShamePanel) {
@@ -357,7 +406,7 @@ void UIManager::AnimateShamePanel() {
         return;
     }
     AnimatingShamePanel = true;
-    ShamePanel->anchoredPosition(shamePanelHidden);
+    ShamePanel->anchoredPosition(ShamePanelHidden());
 
     Ref<UIManager> self(this);
     Tweens::moveAnchoredX(*ShamePanel, 0, 0.25f).onComplete([self] {
@@ -366,11 +415,39 @@ void UIManager::AnimateShamePanel() {
             if (!self) return;
             Tweens::delayedCall(self->gameObject(), 1, [self] {
                 if (!self) return;
-                if (self->ShamePanel) self->ShamePanel->anchoredPosition(shamePanelHidden);
+                if (self->ShamePanel) self->ShamePanel->anchoredPosition(self->ShamePanelHidden());
                 self->AnimatingShamePanel = false;
             });
         });
     });
+}
+
+void UIManager::ShowCaughtBanner() {
+    PlaySfx(&AudioManager::caughtSfx);
+    Vibration::Pulse(platform::HapticStrength::Heavy);
+    if (!CaughtBanner) {
+        reportLevelDataError(*this, "CaughtBanner", "is unset");
+        return;
+    }
+    CaughtBanner->setActive(true);
+    UIShake* shake = CaughtBanner->getComponent<UIShake>();
+    if (shake && PreferenceManager::ReducedMotion() != 1) shake->ShakeIt();
+}
+
+void UIManager::PlaySfx(platform::AudioClip AudioManager::*clip) {
+    GameManager* gm = manager();
+    if (gm && gm->audioManager) gm->audioManager->PlaySfxOneShot(gm->audioManager.get()->*clip);
+}
+
+// The button shows what standing still will do next: the first action not yet completed.
+void UIManager::ShowCurrentActionIcon() {
+    PlayerController* p = player();
+    if (!ActionButtonIcon || !p) return;
+    for (const PlayerAction& action : p->playerActions) {
+        if (action.ActionCompleted) continue;
+        ActionButtonIcon->sprite = action.ActionIcon;
+        return;
+    }
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/audio_clip.h"
 #include "platform/loop/routine.h"
 #include "platform/object/component.h"
 #include "platform/object/ref.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/text.h"
 
 class ActionFillBar;
+class AudioManager;
 class GameOverScreen;
 class GameOverScreen_ChestLevel;
 class PlayerController;
@@ -40,9 +42,13 @@ class UIManager : public platform::Component {
     // Templates of one bar and of the spacer between two; instances are named "...(Clone)".
     platform::Prefab ActionFillBar;
     platform::Prefab ActionFillerSpacer;                    // carries a canvas group
+    platform::Prefab WinEffect;                             // set off over the character on a win
     std::vector<platform::Ref<::ActionFillBar>> FillBars;   // the built bars, in action order
     platform::Ref<platform::Transform> ActionBarContainer;  // carries a horizontal layout group
     platform::Ref<platform::Image> FadePanel;
+    platform::Ref<platform::GameObject> CaughtBanner;  // shaken in when the character is caught
+    platform::Ref<platform::Text> CoinsAddedText;      // "+N", popped by its own text animation
+    platform::Ref<platform::Image> ActionButtonIcon;   // the icon of the action still to do
     bool KeyAlreadyCollected = false;
     platform::TweenHandle PopularityTextTween;
     bool AnimatingShamePanel = false;
@@ -70,6 +76,7 @@ class UIManager : public platform::Component {
     // 999 -> "999", 1500 -> "1.50K", 250000 -> "0.25M"; 99999 and from 9999999 up stay whole.
     static std::string GetFormattedNumber(int val);
     void AnimateShamePanel();
+    void ShowCaughtBanner();
     void AnimateActionDoneCheckMark();
     void AnimateNextText();
     void SetActionReminder();
@@ -80,6 +87,10 @@ class UIManager : public platform::Component {
   private:
     void SubscribeToPlayer();
     void HideReminder();
+    void ShowCurrentActionIcon();
+    void HideWhatTheBonusLevelHasNoUseFor();
+    glm::vec2 ShamePanelHidden() const;
+    void PlaySfx(platform::AudioClip AudioManager::*clip);
 
     platform::TweenHandle subscribeCall_;
     platform::Ref<PlayerController> subscribedPlayer_;

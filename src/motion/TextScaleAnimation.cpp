@@ -40,6 +40,11 @@ void TextScaleAnimation::PlayAnimation() {
 void TextScaleAnimation::onGrown() {
     if (hasHeptic && PreferenceManager::CanVibrate() == 1)
         platform::Haptics::backend().pulse(platform::HapticStrength::Heavy);
+    // A player who asked for less motion gets the grow and the shrink without the shake.
+    if (PreferenceManager::ReducedMotion() == 1) {
+        onShaken();
+        return;
+    }
     Ref<TextScaleAnimation> self(this);
     Tweens::scale(gameObject(), SizeShake, speed).ease(tweenShakeType).repeat(2).onComplete([self] {
         if (self) self->onShaken();

@@ -3,6 +3,8 @@
 #include "core/LevelData.h"
 #include "core/PreferenceManager.h"
 #include "platform/audio/audio_source.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/ui/button.h"
 
 REGISTER_COMPONENT(AudioManager);
 
@@ -28,12 +30,32 @@ void AudioManager::Reflect(platform::TypeBuilder<AudioManager>& type) {
         .field("negativePopularity", &AudioManager::negativePopularity)
         .field("ActionDone", &AudioManager::ActionDone)
         .field("KeyColledted", &AudioManager::KeyColledted)
+        .field("winSfx", &AudioManager::winSfx)
+        .field("loseSfx", &AudioManager::loseSfx)
+        .field("caughtSfx", &AudioManager::caughtSfx)
+        .field("coinSfx", &AudioManager::coinSfx)
+        .field("toiletOpenSfx", &AudioManager::toiletOpenSfx)
         .field("buttonsAudioSource", &AudioManager::buttonsAudioSource)
         .field("sfxAudioSource", &AudioManager::sfxAudioSource)
         .field("bgMusicAudioSource", &AudioManager::bgMusicAudioSource)
         .method("PlayBgMusic", &AudioManager::PlayBgMusic)
+        .method("StopBgMusic", &AudioManager::StopBgMusic)
         .method("PlayButtonSfx", &AudioManager::PlayButtonSfx)
         .method("StopSfx", &AudioManager::StopSfx);
+}
+
+platform::AudioClip AudioManager::shippedClip(const char* name) {
+    return platform::AudioClip::fromFile(platform::SceneManager::assetsDir() + "/audio/" + name +
+                                         ".wav");
+}
+
+// Every button of the level's interface clicks through the buttons source.
+void AudioManager::onEnable() {
+    platform::Button::clicked().add(this, &AudioManager::PlayButtonSfx);
+}
+
+void AudioManager::onDisable() {
+    platform::Button::clicked().remove(this, &AudioManager::PlayButtonSfx);
 }
 
 void AudioManager::onStart() {
@@ -48,6 +70,10 @@ void AudioManager::PlayBgMusic() {
     }
     bgMusicAudioSource->clip = bgMusicClip;
     bgMusicAudioSource->Play();
+}
+
+void AudioManager::StopBgMusic() {
+    if (bgMusicAudioSource) bgMusicAudioSource->Stop();
 }
 
 void AudioManager::PlayButtonSfx() {

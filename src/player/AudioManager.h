@@ -37,15 +37,24 @@ class AudioManager : public platform::Component {
     platform::AudioClip negativePopularity;
     platform::AudioClip ActionDone;
     platform::AudioClip KeyColledted;
+    // The moments of a level's end and of its rewards; the shipped clips unless a scene says.
+    platform::AudioClip winSfx = shippedClip("win");
+    platform::AudioClip loseSfx = shippedClip("lose");
+    platform::AudioClip caughtSfx = shippedClip("caught");
+    platform::AudioClip coinSfx = shippedClip("coin");
+    platform::AudioClip toiletOpenSfx = shippedClip("key_collected");
 
     // Audio Sources
     platform::Ref<platform::AudioSource> buttonsAudioSource;
     platform::Ref<platform::AudioSource> sfxAudioSource;
     platform::Ref<platform::AudioSource> bgMusicAudioSource;  // its loop setting is level data
 
+    void onEnable() override;
     void onStart() override;
+    void onDisable() override;
 
     void PlayBgMusic();
+    void StopBgMusic();
     void PlayButtonSfx();
     // Replaces whatever clip the effects source was playing.
     void PlaySfx(const platform::AudioClip& clip);
@@ -56,4 +65,8 @@ class AudioManager : public platform::Component {
     void StopSfx();
 
     static void Reflect(platform::TypeBuilder<AudioManager>& type);
+
+  private:
+    // The clip audio/<name>.wav of the assets folder.
+    static platform::AudioClip shippedClip(const char* name);
 };

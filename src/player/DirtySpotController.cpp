@@ -4,11 +4,11 @@
 
 #include "core/GameManager.h"
 #include "core/LevelData.h"
+#include "core/Vibration.h"
 #include "hud/UIManager.h"
 #include "platform/graphics/mesh_renderer.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/world.h"
-#include "platform/services/haptics.h"
 #include "platform/ui/image.h"
 #include "player/PlayerController.h"
 
@@ -124,7 +124,7 @@ void DirtySpotController::SetFull() {
     isFull = true;
     if (actionImage) actionImage->gameObject().setActive(false);
     if (dirtyParticles) dirtyParticles->setActive(true);
-    platform::Haptics::backend().pulse(platform::HapticStrength::Medium);
+    Vibration::Pulse(platform::HapticStrength::Medium);
     GameManager* hub = GameManager::instance.get();
     if (isGoldenCircle && hub && hub->uiManager && !hub->uiManager->KeyAlreadyCollected) {
         PlayerController* player = hub->player.get();

@@ -4,14 +4,17 @@
 #include "core/LevelData.h"
 #include "hud/UIManager.h"
 #include "platform/anim/animator.h"
+#include "platform/object/game_object.h"
 #include "platform/physics/collider.h"
+#include "player/AudioManager.h"
 
 REGISTER_COMPONENT(GoldenToiletHandler);
 
 void GoldenToiletHandler::Reflect(platform::TypeBuilder<GoldenToiletHandler>& type) {
     type.field("isOpened", &GoldenToiletHandler::isOpened)
         .field("toiletAnimator", &GoldenToiletHandler::toiletAnimator)
-        .field("coinsToAdd", &GoldenToiletHandler::coinsToAdd);
+        .field("coinsToAdd", &GoldenToiletHandler::coinsToAdd)
+        .field("openEffect", &GoldenToiletHandler::openEffect);
 }
 
 // Without a key the toilet stays shut and can be opened once keys are refilled; opening it
@@ -26,7 +29,9 @@ void GoldenToiletHandler::onTriggerEnter(platform::Collider& other) {
         toiletAnimator->setTrigger("Open");
     else
         reportLevelDataError(*this, "toiletAnimator", "is not set; the lid stays shut");
+    if (openEffect) openEffect->setActive(true);
     GameManager::keysCollected(GameManager::keysCollected() - 1);
+    if (hub->audioManager) hub->audioManager->PlaySfxOneShot(hub->audioManager->toiletOpenSfx);
     if (hub->uiManager)
         hub->uiManager->UpdateCoins(coinsToAdd);
     else

@@ -16,6 +16,7 @@ class GoldenToiletHandler : public platform::Component {
     bool isOpened = false;
     platform::Ref<platform::Animator> toiletAnimator;  // receives the trigger "Open"
     std::int32_t coinsToAdd = 0;                       // dealt by the game manager
+    platform::Ref<platform::GameObject> openEffect;    // shown as the lid opens; optional
 
     void onTriggerEnter(platform::Collider& other) override;
 

@@ -5,6 +5,7 @@
 
 #include "core/GameManager.h"
 #include "core/LevelData.h"
+#include "core/Vibration.h"
 #include "hud/UIManager.h"
 #include "platform/anim/animator.h"
 #include "platform/app/log.h"
@@ -14,11 +15,11 @@
 #include "platform/math/vector_math.h"
 #include "platform/physics/character_controller.h"
 #include "platform/scene/world.h"
-#include "platform/services/haptics.h"
 #include "platform/ui/image.h"
 #include "platform/ui/joystick.h"
 #include "player/AudioManager.h"
 #include "player/CameraFollow.h"
+#include "player/CollectableKey.h"
 #include "player/DirtySpotController.h"
 #include "services/FBManager.h"
 #include "tutorial/TutorialManager.h"
@@ -277,7 +278,8 @@ void PlayerController::ActionProgressStep() {
                                    : 1.0f;
         action.FillAmount = std::clamp(progress, 0.0f, 1.0f);
         if (spot.circle) spot.circle->fillAmount(action.FillAmount);
-        platform::Haptics::backend().pulse(platform::HapticStrength::Light);
+        // A frozen game (paused) holds the action still, and its pulse with it.
+        if (Time::deltaTime() > 0) Vibration::Pulse(platform::HapticStrength::Light);
     }
     // Step 4 starts once in a tutorial level, whether or not the enable step found the
     // tutorial already: what that finds depends on which object the scene file lists first.
@@ -323,9 +325,10 @@ void PlayerController::onTriggerEnter(platform::Collider& other) {
     GameManager* hub = GameManager::instance.get();
     if (!hub) return;
     hub->OnKeyCollected();
+    if (CollectableKey* collectable = key.getComponent<CollectableKey>()) collectable->Collected();
     key.setActive(false);
     if (hub->FBManager) {
         hub->FBManager->FBCollectKeyEvent();
-        platform::Haptics::backend().pulse(platform::HapticStrength::Medium);
+        Vibration::Pulse(platform::HapticStrength::Medium);
     }
 }

@@ -54,8 +54,9 @@ class HudTest : public EngineTest {
         fs::create_directories(dir / "scenes");
         fs::create_directories(dir / "prefabs");
         const fs::path assets = SceneManager::assetsDir();
-        for (const char* prefab : {"HUD.json", "ActionFillBar.json", "ActionSpacer.json",
-                                   "GameOverScreen.json", "DebugPanel.json"})
+        for (const char* prefab :
+             {"HUD.json", "ActionFillBar.json", "ActionSpacer.json", "GameOverScreen.json",
+              "PauseMenu.json", "DebugPanel.json", "WinConfetti.json"})
             fs::copy_file(assets / "prefabs" / prefab, dir / "prefabs" / prefab);
         previousAssets = SceneManager::assetsDir();
         SceneManager::assetsDir(dir.string());
@@ -474,7 +475,7 @@ TEST_F(HudTest, BonusEndScreenPausesPlayAndRefillsTheKeys) {
     step();
     EXPECT_TRUE(gm->isGameOver);
     EXPECT_FALSE(chest.RV_Button->activeSelf());
-    EXPECT_EQ(chest.CollectedCoins->text, "12");  // written once, when it first started
+    EXPECT_EQ(chest.CollectedCoins->text, "50");  // the total as it is now, not a stale one
 }
 
 TEST_F(HudTest, BonusEndScreenLeadsBackToTheLevelAfterTheOneItCameFrom) {

@@ -61,6 +61,12 @@ TEST_F(KeysAndToilets, PlacedKeyWithoutTheFlagIsTakenAtOnce) {
     step(3);
     EXPECT_FALSE(key->activeSelf());
     EXPECT_EQ(GameManager::keysCollected(), 1);
+    // A golden burst stays where the key was, then clears itself away.
+    GameObject* burst = world.findObject("KeyCollectedEffect(Clone)");
+    ASSERT_NE(burst, nullptr);
+    EXPECT_NEAR(glm::distance(burst->transform().position(), glm::vec3(0, 3, 0)), 0, 0.5f);
+    step(120);
+    EXPECT_EQ(world.findObject("KeyCollectedEffect(Clone)"), nullptr);
 }
 
 TEST_F(KeysAndToilets, KeyWithoutCapsuleIsReported) {
@@ -175,6 +181,10 @@ TEST_F(BonusScene, ThirdToiletBringsUpTheEndScreenAndFreshKeysOpenTheLast) {
     int paid = 0;
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(walkInto(*gm->Toilets[i])) << "toilet " << i;
+        // Its coins and sparkle burst out as the lid opens.
+        ASSERT_TRUE(gm->Toilets[i]->openEffect);
+        EXPECT_TRUE(gm->Toilets[i]->openEffect->activeSelf());
+        EXPECT_FALSE(gm->Toilets[i + 1]->openEffect->activeSelf());
         paid += gm->Toilets[i]->coinsToAdd;
         if (i < 2) step(150);
         EXPECT_EQ(screen.activeSelf(), false) << "toilet " << i;

@@ -22,4 +22,9 @@ Event<glm::vec2>& Input::tapAt() {
     return event;
 }
 
+Event<>& Input::back() {
+    static Event<> event;
+    return event;
+}
+
 }  // namespace platform

@@ -21,6 +21,8 @@ class Input {
     static Event<const std::string&>& tapNamed();
     // A tap at a point of the reference canvas (1080 x 1920, origin top left).
     static Event<glm::vec2>& tapAt();
+    // The system's back key (Escape on a desktop). With no listener the windowed game quits.
+    static Event<>& back();
 
   private:
     static inline glm::vec2 joystick_{0};

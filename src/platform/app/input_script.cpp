@@ -73,10 +73,12 @@ bool InputScript::read(const DataNode& root, std::string& error) {
             e.target = entry.get("tap").asString();
         } else if (readPoint(entry.get("tap"), e.value)) {
             e.kind = Event::Kind::TapPoint;
+        } else if (entry.get("back").isBool() && entry.get("back").asBool()) {
+            e.kind = Event::Kind::Back;
         } else {
             error = entry.describe(
                 "expected one of \"joystick\": [x, y], \"press\": name, \"release\": name, "
-                "\"tap\": name or \"tap\": [x, y]");
+                "\"tap\": name, \"tap\": [x, y] or \"back\": true");
             return false;
         }
         events.push_back(e);
@@ -106,6 +108,9 @@ void InputScript::dispatchUntil(double realTime) {
                 break;
             case Event::Kind::TapPoint:
                 Input::tapAt().raise(e.value);
+                break;
+            case Event::Kind::Back:
+                Input::back().raise();
                 break;
         }
     }

@@ -11,12 +11,12 @@ namespace platform {
 // Scripted input for headless and windowed runs:
 // {"events":[{"at":1.5,"joystick":[0,1]},{"at":3,"press":"ActionButton"},
 //            {"at":4,"release":"ActionButton"},{"at":6,"tap":"NextLevelButton"},
-//            {"at":7,"tap":[540,1600]}]}
+//            {"at":7,"tap":[540,1600]},{"at":8,"back":true}]}
 // Times are real seconds since the run began.
 class InputScript {
   public:
     struct Event {
-        enum class Kind { Joystick, Press, Release, TapNamed, TapPoint };
+        enum class Kind { Joystick, Press, Release, TapNamed, TapPoint, Back };
         double at = 0;
         Kind kind = Kind::Joystick;
         glm::vec2 value{0};

@@ -95,7 +95,10 @@ class Session {
                 case SDL_KEYDOWN:
                     if (e.key.keysym.scancode == SDL_SCANCODE_SPACE && !e.key.repeat)
                         Input::pressNamed().raise("ActionButton");
-                    if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) return false;
+                    if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE && !e.key.repeat) {
+                        if (Input::back().empty()) return false;
+                        Input::back().raise();
+                    }
                     break;
                 case SDL_KEYUP:
                     if (e.key.keysym.scancode == SDL_SCANCODE_SPACE)

@@ -6,6 +6,7 @@
 #include "platform/graphics/mesh_renderer.h"
 #include "platform/graphics/scene_camera.h"
 #include "platform/graphics/sprite_renderer.h"
+#include "platform/particles/particle_emitter.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/world.h"
 #include "platform/ui/canvas.h"
@@ -143,6 +144,16 @@ struct SceneRenderer::Impl {
         renderer.draw(ring.mesh, {image.colour, false}, t.localToWorldMatrix());
     }
 
+    // Each particle a picture turned to the camera, blended with the translucent meshes.
+    void drawParticles(const ParticleEmitter& emitter, glm::vec3 cameraAt) {
+        const Picture picture = emitter.sprite.empty() || emitter.sprite.isAsset()
+                                    ? Picture{{}, renderer.softDisc()}
+                                    : Picture{emitter.sprite.name, {}};
+        for (const Particle& particle : emitter.particles())
+            renderer.sprite(picture, particle.position, emitter.sizeOf(particle), cameraAt,
+                            emitter.colourOf(particle));
+    }
+
     MeshHandle meshOf(MeshFilter& filter) {
         Uploaded& entry = meshes[&filter];
         entry.seen = true;
@@ -224,6 +235,9 @@ struct SceneRenderer::Impl {
                 const glm::vec3 p = t.position();
                 renderer.sprite({sr->sprite.name, {}}, p, sr->height, p + t.forward(), sr->colour);
             }
+            if (ParticleEmitter* emitter = object->getComponent<ParticleEmitter>();
+                emitter && emitter->enabled())
+                drawParticles(*emitter, camera.position);
         }
         dropUnseen();
     }

@@ -22,6 +22,7 @@ class NavMeshAgent : public Component {
     float stoppingDistance = 0.0f;  // units short of the destination it comes to rest
     float radius = 0.5f;            // units, for steering around other agents
     float height = 2.0f;            // units
+    bool updateRotation = true;     // the crowd writes the facing; off, the owner turns it
     // acceleration, angularSpeed, stoppingDistance, radius and height are read when it joins.
 
     // Walks toward the mesh point nearest `point`; false when not on the mesh or `point` is off it.

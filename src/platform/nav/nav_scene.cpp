@@ -168,7 +168,7 @@ void NavScene::advance() {
         if (!agent || !agent->crowdId_) continue;
         Transform& transform = agent->transform();
         transform.position(crowd_->position(*agent->crowdId_));
-        transform.rotation(crowd_->rotation(*agent->crowdId_));
+        if (agent->updateRotation) transform.rotation(crowd_->rotation(*agent->crowdId_));
     }
 }
 

@@ -172,8 +172,10 @@ std::optional<std::string> Renderer::init() {
         for (int x = 0; x < kBlobSize; ++x) {
             const glm::vec2 p = (glm::vec2(x, y) + 0.5f) / (kBlobSize * 0.5f) - 1.0f;
             const float d2 = std::min(glm::dot(p, p), 1.0f);
-            blob[(y * kBlobSize + x) * 4 + 3] =
-                static_cast<std::uint8_t>(std::lround(255.0f * (1.0f - d2) * (1.0f - d2)));
+            // White, so the same soft disc serves tinted particles as well as black shadows.
+            std::uint8_t* texel = &blob[(y * kBlobSize + x) * 4];
+            texel[0] = texel[1] = texel[2] = 255;
+            texel[3] = static_cast<std::uint8_t>(std::lround(255.0f * (1.0f - d2) * (1.0f - d2)));
         }
     }
     r.blobTexture = r.resources.createTexture(kBlobSize, kBlobSize, blob);
@@ -311,6 +313,10 @@ void Renderer::sprite(const Picture& picture, glm::vec3 centre, float height, gl
     item.cull = false;
     item.blend = true;
     r.queue(item);
+}
+
+TextureHandle Renderer::softDisc() const {
+    return impl_->blobTexture;
 }
 
 void Renderer::line(glm::vec3 from, glm::vec3 to, glm::vec4 colour) {

@@ -50,6 +50,8 @@ class Renderer {
     // centre and turned to face the point toward.
     void sprite(const Picture& picture, glm::vec3 centre, float height, glm::vec3 toward,
                 glm::vec4 colour = glm::vec4(1.0f));
+    // A white disc fading to clear at its rim, for soft particles.
+    TextureHandle softDisc() const;
     // A one-pixel debug line, hidden by opaque geometry in front of it.
     void line(glm::vec3 from, glm::vec3 to, glm::vec4 colour);
     // A dark radial-gradient disc of radius metres lying just above the ground point;

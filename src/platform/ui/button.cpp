@@ -10,7 +10,14 @@ bool Button::isInteractable() const {
 }
 
 void Button::onPointerClick(const PointerEvent&) {
-    if (isInteractable()) onClick.Invoke();
+    if (!isInteractable()) return;
+    clicked().raise();
+    onClick.Invoke();
+}
+
+Event<>& Button::clicked() {
+    static Event<> event;
+    return event;
 }
 
 void Button::Reflect(TypeBuilder<Button>& type) {

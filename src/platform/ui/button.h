@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/object/component.h"
+#include "platform/object/event.h"
 #include "platform/object/scene_event.h"
 #include "platform/ui/pointer_handler.h"
 
@@ -14,6 +15,8 @@ class Button : public Component, public PointerHandler {
 
     bool isInteractable() const;
     void onPointerClick(const PointerEvent& event) override;
+    // Raised for every click a button takes, before its own onClick: one place for a tap sound.
+    static Event<>& clicked();
 
     static void Reflect(TypeBuilder<Button>& type);
 };

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/input_script.h"
+#include "platform/app/output_file.h"
 #include "platform/app/random.h"
 #include "platform/app/trace.h"
 #include "platform/app/windowed.h"
@@ -40,19 +41,38 @@ void writeState() {
 
 }  // namespace
 
+std::string storePath(const Options& options, std::string& error) {
+    if (options.prefsPath.empty()) return Prefs::defaultPath();
+    if (const std::optional<std::string> why = Prefs::notAStore(options.prefsPath)) {
+        error = "--prefs: " + options.prefsPath + " is not this game's preference store (" + *why +
+                "); left it untouched";
+        return {};
+    }
+    return options.prefsPath;
+}
+
 int runHeadless(const Options& options, InputDriver* bot) {
-    if (!options.tracePath.empty() && !Trace::open(options.tracePath))
-        return fail(options.tracePath + ": cannot open the trace file for writing");
+    // Every input is checked before the trace is opened, and the trace may be none of them.
     InputScript script;
     std::string error;
     if (!options.inputScript.empty() && !script.load(options.inputScript, error))
         return fail(error);
     if (!SceneManager::loadBuildList(error)) return fail(error);
+    const std::string prefsPath = storePath(options, error);
+    if (prefsPath.empty()) return fail(error);
+    if (!options.tracePath.empty()) {
+        if (const std::optional<std::string> clash = overwrites(
+                options.tracePath, runFiles(options.scene, options.inputScript, prefsPath)))
+            return fail("--trace: " + options.tracePath + " is " + *clash +
+                        "; the trace would overwrite it");
+        if (!Trace::open(options.tracePath))
+            return fail(options.tracePath + ": cannot open the trace file for writing");
+    }
 
     Random::seed(options.seed);
     Time::reset();
     Time::simulatedRealtime(true);
-    Prefs::open(options.prefsPath.empty() ? Prefs::defaultPath() : options.prefsPath);
+    Prefs::open(prefsPath);
 
     World world;
     std::vector<std::string> errors;

@@ -4,8 +4,10 @@
 
 #include <cstdio>
 
+#include "platform/app/app.h"
 #include "platform/app/input.h"
 #include "platform/app/input_script.h"
+#include "platform/app/output_file.h"
 #include "platform/app/random.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/sdl_mixer_audio.h"
@@ -144,6 +146,13 @@ int runWindowed(const Options& options, InputDriver* bot) {
     if (!options.inputScript.empty() && !script.load(options.inputScript, error))
         return fail(error);
     if (!SceneManager::loadBuildList(error)) return failVisibly(error);
+    const std::string prefsPath = storePath(options, error);
+    if (prefsPath.empty()) return fail(error);
+    if (!options.screenshotPath.empty())
+        if (const std::optional<std::string> clash = overwrites(
+                options.screenshotPath, runFiles(options.scene, options.inputScript, prefsPath)))
+            return fail("--screenshot: " + options.screenshotPath + " is " + *clash +
+                        "; the screenshot would overwrite it");
 
     Window window;
     WindowOptions windowOptions;
@@ -160,7 +169,7 @@ int runWindowed(const Options& options, InputDriver* bot) {
         Haptics::useBackend(SdlHaptics::open());
         Random::seed(options.seed);
         Time::reset();
-        Prefs::open(options.prefsPath.empty() ? Prefs::defaultPath() : options.prefsPath);
+        Prefs::open(prefsPath);
 
         int exitCode = 0;
         {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "platform/app/input_recorder.h"
 #include "platform/app/input_script.h"
 #include "platform/app/random.h"
 #include "platform/app/trace.h"
@@ -47,6 +48,11 @@ int runHeadless(const Options& options, InputDriver* bot) {
     std::string error;
     if (!options.inputScript.empty() && !script.load(options.inputScript, error))
         return fail(error);
+    InputRecorder recorder;
+    if (!options.recordPath.empty() &&
+        !recorder.open(options.recordPath, options.scene.empty() ? "0" : options.scene,
+                       options.seed, error))
+        return fail(error);
     if (!SceneManager::loadBuildList(error)) return fail(error);
 
     Random::seed(options.seed);
@@ -68,8 +74,10 @@ int runHeadless(const Options& options, InputDriver* bot) {
     for (long long i = 0; i < frames; ++i) {
         script.dispatchUntil(Time::unscaledTime());
         if (bot) bot->beforeFrame();
+        recorder.afterInput();
         world.step(static_cast<float>(options.dt));
     }
+    recorder.close();
     writeState();
     Trace::close();
     return 0;

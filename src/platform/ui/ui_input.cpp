@@ -174,6 +174,10 @@ GameObject* UiInput::hitTest(glm::vec2 screenPoint) {
     return nullptr;
 }
 
+GameObject* UiInput::receiverAt(glm::vec2 screenPoint) {
+    return receiverFor(hitTest(screenPoint));
+}
+
 void UiInput::pointerDown(glm::vec2 screenPoint, int pointerId) {
     if (!World::exists()) return;
     if (presses().contains(pointerId)) pointerUp(screenPoint, pointerId);

@@ -26,6 +26,8 @@ class UiInput {
     // raycastTarget, or a Joystick. Later siblings and children are in front of earlier ones and
     // of their parents; canvases with a higher sortOrder in front of the others.
     static GameObject* hitTest(glm::vec2 screenPoint);
+    // The element whose handlers a pointer going down at this screen point would reach.
+    static GameObject* receiverAt(glm::vec2 screenPoint);
 
     // A pointer at the centre of the active element with this name (or "Root/Child" path); false
     // and an error line when there is none, or when releasing one not pressed by name.

@@ -76,6 +76,8 @@ TEST_F(HeadlessRunner, BadInputEndsWithOneLineAndExitCodeTwo) {
          "bad_input.json: $.events[1]: expected one of"},
         {"--scene " + fixture("empty_room.json") + " --trace /nonexistent/dir/t.jsonl",
          "cannot open the trace file"},
+        {"--scene " + fixture("empty_room.json") + " --record /nonexistent/dir/r.json",
+         "/nonexistent/dir/r.json: cannot open the recording for writing"},
     };
     for (const Case& c : cases) {
         const GameRun r = runGame("--headless --prefs :memory: " + c.arguments);

@@ -74,6 +74,7 @@ ConeForecast::ConeForecast(float horizon) {
         cone.radius = sight->viewRadius;
         cone.angle = sight->viewAngle;
         cone.obstacles = sight->obstacleMask;
+        cone.nearby = enemy->PlayerDetectionRadius;
         const glm::vec3 body = enemy->transform().position();
         const glm::vec3 eyeLift = sight->transform().position() - body;
         const glm::vec3 forward = flat(sight->transform().forward());
@@ -93,6 +94,11 @@ ConeForecast::ConeForecast(float horizon) {
             offPath =
                 glm::distance(body, enemy->returnPosition) / std::max(enemy->ChasingSpeed, 0.5f);
         float sinceTurn = patrol.paused() ? 0 : kTurnTime + 1;
+        // The body trails the point it steers for and cuts the path's bends, so it also
+        // faces from where it is toward that point.
+        glm::vec3 trailing = flat(body);
+        glm::vec3 trailingForward = forward;
+        const float catchUp = std::max(enemy->ChasingSpeed, enemy->MoveSpeed) * kStep;
         cone.samples.resize(sampleCount_);
         cone.samples[0].push_back({sight->transform().position(), forward});
         for (std::size_t k = 1; k < sampleCount_; ++k) {
@@ -111,6 +117,13 @@ ConeForecast::ConeForecast(float horizon) {
             const glm::vec3 ahead = heading(*path, patrol.distance, patrol.back);
             looks.push_back({at, patrol.paused() ? -ahead : ahead});
             if (!patrol.paused() && sinceTurn <= kTurnTime) looks.push_back({at, -ahead});
+            const glm::vec3 gap = flat(at) - trailing;
+            const float gapLength = glm::length(gap);
+            if (gapLength > 0.05f) {
+                trailingForward = gap / gapLength;
+                trailing += gap * std::min(1.0f, catchUp / gapLength);
+            }
+            looks.push_back({trailing + glm::vec3(0, at.y, 0), trailingForward});
         }
         cones_.push_back(std::move(cone));
     }
@@ -120,13 +133,24 @@ bool ConeForecast::sees(const Cone& cone, const Look& look, glm::vec3 point, Mar
     const glm::vec3 toPoint = point - look.eye;
     const float distance = glm::length(toPoint);
     if (distance > cone.radius + margin.distance) return false;
-    if (distance < 1e-4f) return true;
+    // Close by, a neighbour notices whichever way it faces.
+    if (distance <= std::max(cone.nearby, 1e-4f)) return true;
     const glm::vec3 dir = toPoint / distance;
     if (look.forward != glm::vec3(0)) {
         const float cosine = glm::clamp(glm::dot(glm::normalize(look.forward), dir), -1.0f, 1.0f);
         if (glm::degrees(std::acos(cosine)) >= cone.angle + margin.angle) return false;
     }
-    return !platform::Physics::Raycast(look.eye, dir, distance, cone.obstacles);
+    if (!platform::Physics::Raycast(look.eye, dir, distance, cone.obstacles)) return true;
+    // Just behind the edge of a hiding place, a cone a little off its forecast sees round it.
+    const glm::vec3 side = glm::normalize(glm::vec3(-dir.z, 0, dir.x)) * (margin.distance * 0.5f);
+    for (const glm::vec3 shifted : {point + side, point - side}) {
+        const glm::vec3 to = shifted - look.eye;
+        const float length = glm::length(to);
+        if (length > 1e-4f &&
+            !platform::Physics::Raycast(look.eye, to / length, length, cone.obstacles))
+            return true;
+    }
+    return false;
 }
 
 bool ConeForecast::seenAt(glm::vec3 point, std::size_t sample, Margin margin) const {

@@ -37,7 +37,14 @@ constexpr float kHorizon = 16;          // seconds of cone forecast when choosin
 constexpr float kReplanEvery = 0.5f;    // seconds of game time
 constexpr float kSlack = 0.3f;          // seconds of clear view wanted beyond the action
 constexpr float kRunSpeedShare = 0.7f;  // of full speed, for arrival estimates around corners
-const ConeForecast::Margin kStartMargin{0.7f, 8.0f};  // before starting an action
+const ConeForecast::Margin kStartMargin{0.7f, 20.0f};  // before starting an action
+// A slow frame moves and turns the neighbours further than the forecast's steps assume, and
+// the bot cannot let go of an action in the middle of one: the start margin grows with the
+// slowest recent frame.
+constexpr float kNeighbourStride = 3.0f;              // metres a second, a hurrying neighbour
+constexpr float kNeighbourTurn = 90.0f;               // degrees a second
+constexpr float kLongestFrame = 1.0f / 3;             // the frame loop's cap on one step
+constexpr double kSlowFrameMemory = 3;                // real seconds a slow frame is remembered
 const ConeForecast::Margin kAbortMargin{0.4f, 4.0f};  // while acting: about to be seen
 constexpr float kAbortLookahead = 0.5f;
 
@@ -107,6 +114,11 @@ bool anyoneChasing() {
 
 void LevelBot::beforeFrame() {
     if (!World::exists()) return;
+    const float frame = std::min(Time::unscaledDeltaTime(), kLongestFrame);
+    if (frame >= slowestFrame_ || Time::unscaledTime() - slowestFrameAt_ > kSlowFrameMemory) {
+        slowestFrame_ = frame;
+        slowestFrameAt_ = Time::unscaledTime();
+    }
     if (tapScreenButton()) {
         stickTo({0, 0});
         return;
@@ -203,10 +215,13 @@ void LevelBot::playToWin(GameManager& hub, PlayerController& player, const Playe
         goal_.reset();
     }
     if (walk != Walk::Arrived) return;
-    // Seen while standing through the cooldown is harmless; seen while acting is not.
+    // Seen while standing through the cooldown is harmless; seen while acting is not. Time
+    // already stood counts toward the cooldown, so the action may begin as soon as this frame.
     const float cooldown = player.CooldownBeforeStartingAction;
+    const float stood = standingSince_ < 0 ? 0 : static_cast<float>(Time::time() - standingSince_);
     const ConeForecast forecast(cooldown + goal_->duration + ConeForecast::kStep);
-    if (forecast.seenDuring(here, cooldown, cooldown + goal_->duration, kStartMargin))
+    if (forecast.seenDuring(here, std::max(0.0f, cooldown - stood), cooldown + goal_->duration,
+                            startMargin()))
         waitInPlace(player);
     else
         stickTo({0, 0});  // standing still starts the action after the cooldown
@@ -262,7 +277,7 @@ std::optional<LevelBot::Goal> LevelBot::chooseGoal(GameManager& hub, PlayerContr
                 candidate.point = reached;
             const std::optional<float> start = forecast.firstClearWindow(
                 candidate.point, travel + player.CooldownBeforeStartingAction,
-                candidate.duration + kSlack, kStartMargin);
+                candidate.duration + kSlack, startMargin());
             if (start && *start < bestStart) {
                 bestStart = *start;
                 best = candidate;
@@ -280,6 +295,11 @@ std::optional<LevelBot::Goal> LevelBot::chooseGoal(GameManager& hub, PlayerContr
     if (!golden.empty()) return golden.front();
     if (!ordinary.empty()) return ordinary.front();
     return std::nullopt;
+}
+
+ConeForecast::Margin LevelBot::startMargin() const {
+    return {kStartMargin.distance + slowestFrame_ * kNeighbourStride,
+            kStartMargin.angle + slowestFrame_ * kNeighbourTurn};
 }
 
 void LevelBot::playToGetCaught(PlayerController& player) {
@@ -378,5 +398,9 @@ void LevelBot::waitInPlace(const PlayerController& player) {
 }
 
 void LevelBot::stickTo(glm::vec2 axes) {
+    if (axes != glm::vec2(0))
+        standingSince_ = -1;
+    else if (standingSince_ < 0)
+        standingSince_ = Time::time();
     Input::joystickAxes(axes);
 }

@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include "bot/ConeForecast.h"
 #include "platform/app/input_driver.h"
 #include "platform/object/ref.h"
 
@@ -47,6 +48,7 @@ class LevelBot : public platform::InputDriver {
     // Deflects the stick a hair now and then: standing still would start an action.
     void waitInPlace(const PlayerController& player);
     void stickTo(glm::vec2 axes);
+    ConeForecast::Margin startMargin() const;
 
     Mode mode_;
     platform::Ref<GameManager> level_;  // the level the plan belongs to
@@ -60,5 +62,8 @@ class LevelBot : public platform::InputDriver {
     double tapAllowedAt_ = 0;                   // real seconds
     platform::Ref<platform::Button> settling_;  // the button about to be tapped
     glm::vec2 settlingCentre_{0};
-    double settlingSince_ = 0;  // real seconds
+    double settlingSince_ = 0;   // real seconds
+    double standingSince_ = -1;  // game seconds; negative while the stick is deflected
+    float slowestFrame_ = 0;     // real seconds, of the frames lately
+    double slowestFrameAt_ = 0;  // real seconds
 };

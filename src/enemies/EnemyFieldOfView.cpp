@@ -155,8 +155,9 @@ void EnemyFieldOfView::DrawFieldOfView() {
     }
 
     std::vector<glm::vec3> vertices(points.size() + 1, glm::vec3(0));
+    const glm::mat4 worldToLocal = transform().worldToLocalMatrix();
     for (std::size_t k = 0; k < points.size(); ++k)
-        vertices[k + 1] = transform().inverseTransformPoint(points[k]);
+        vertices[k + 1] = glm::vec3(worldToLocal * glm::vec4(points[k], 1));
     std::vector<int> triangles;
     triangles.reserve(3 * (points.size() - 1));
     for (int k = 0; k + 1 < static_cast<int>(points.size()); ++k) {

@@ -10,6 +10,7 @@
 #include "hud/OffScreen.h"
 #include "hud/UIManager.h"
 #include "platform/math/number_format.h"
+#include "platform/prefs/prefs_store.h"
 #include "platform/scene/prefab.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
@@ -154,6 +155,7 @@ void GameOverScreen::onStart() {
 }
 
 void GameOverScreen::ShowScreen() {
+    const platform::PrefsBatch winWrites;  // the key and the coins are kept together or not at all
     GameManager* gm = manager();
     if (!gm) {
         reportLevelDataError(*this, "OnGameOver", "no GameManager.instance");

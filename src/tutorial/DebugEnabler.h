@@ -44,3 +44,9 @@ class DebugEnabler : public platform::Component {
     platform::RoutineHandle delayedClick;
     platform::Ref<platform::EventTrigger> clickSource;
 };
+
+template <>
+struct platform::EnumRange<DebugEnabler::InputButton> {
+    static constexpr auto first = DebugEnabler::InputButton::Left,
+                          last = DebugEnabler::InputButton::Middle;
+};

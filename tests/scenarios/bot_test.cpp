@@ -9,6 +9,7 @@
 
 #include "bot/LevelBot.h"
 #include "core/GameManager.h"
+#include "core/PreferenceManager.h"
 #include "enemies/EnemyController.h"
 #include "hud/GameOverScreen.h"
 #include "hud/UIManager.h"
@@ -147,11 +148,14 @@ INSTANTIATE_TEST_SUITE_P(ShippedLevels, BotPlay, ::testing::ValuesIn(shippedLeve
 
 class BotInTheBonusScene : public EngineTest {};
 
-TEST_F(BotInTheBonusScene, OpensAToiletPerKeyThenTapsNext) {
+// Entered from level 2 (keys refilled in an earlier visit let a player come back early), NEXT
+// goes on to level 3.
+TEST_F(BotInTheBonusScene, OpensAToiletPerKeyThenTapsNextToTheLevelAfterTheOneLeft) {
     Prefs::deleteAll();
     std::string error;
     ASSERT_TRUE(SceneManager::loadBuildList(error)) << error;
     GameManager::keysCollected(3);
+    PreferenceManager::currentLevelBeforeBonusLevel(2);
     std::vector<std::string> errors;
     ASSERT_TRUE(SceneManager::loadNow(kBonusScene, errors)) << testing::PrintToString(errors);
     LevelBot bot(LevelBot::Mode::Win);
@@ -164,7 +168,7 @@ TEST_F(BotInTheBonusScene, OpensAToiletPerKeyThenTapsNext) {
     }
     EXPECT_EQ(opened, 3);
     EXPECT_EQ(GameManager::keysCollected(), 0);
-    EXPECT_NE(SceneManager::activeSceneName(), kBonusScene) << "NEXT was never tapped";
+    EXPECT_EQ(SceneManager::activeSceneName(), "Level3") << "NEXT was never tapped";
     Input::joystickAxes({0, 0});
     Prefs::deleteAll();
 }
@@ -201,6 +205,31 @@ TEST(BotRun, FromLaunchTheWinBotReachesTheBonusSceneAndOpensItsToilets) {
     EXPECT_EQ(keysLeft, (std::vector<int>{2, 1, 0}));
     ASSERT_NE(after, trace.end()) << "stayed in the bonus scene";
     EXPECT_NE((*after)["name"], kBonusScene);
+}
+
+// A window on a slow machine steps the game in longer frames: the neighbours then trail their
+// paths further and turn later, and the bot must still act only where no cone will look.
+TEST(BotRun, TheWinBotWinsEachLevelUnseenAtThirtyFramesASecond) {
+    for (int level = 1; level <= 5; ++level) {
+        SCOPED_TRACE(level);
+        const fs::path dir = freshTestFolder("sneaky-bot-30");
+        const GameRun r =
+            runGame("--headless --scene " + std::to_string(level) +
+                    " --bot win --dt 0.0333333 --seconds 140 --prefs :memory: " + "--trace " +
+                    (dir / "trace.jsonl").string());
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        std::ifstream in(dir / "trace.jsonl");
+        int coins = -1;
+        bool next = false;
+        for (std::string line; std::getline(in, line) && !next;) {
+            const json record = json::parse(line);
+            if (record["type"] == "prefs" && record["key"] == "CoinsCount") coins = record["value"];
+            next = record["type"] == "scene" && record["index"] != level;
+        }
+        fs::remove_all(dir);
+        EXPECT_TRUE(next) << "NEXT was never reached";
+        EXPECT_EQ(coins, 50) << "three stars pay 50 coins";
+    }
 }
 
 }  // namespace

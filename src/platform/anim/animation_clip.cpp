@@ -62,7 +62,7 @@ void readCurve(const DataNode& node, AnimationClip& clip, AssetReader& reader) {
             continue;
         }
         reader.allowKeys(key, {"t", "v"});
-        const float time = static_cast<float>(key.get("t").asNumber());
+        const float time = reader.read<float>(key, "t", 0.0f);
         if (time < 0 || (!curve.times.empty() && time < curve.times.back()))
             reader.error(key.get("t"), "key times must be 0 or more and never decrease");
         curve.times.push_back(time);
@@ -93,7 +93,7 @@ void readEvent(const DataNode& node, AnimationClip& clip, AssetReader& reader) {
         if (number == std::floor(number) && std::abs(number) < 1e9)
             event.arg = static_cast<int>(number);
         else
-            event.arg = static_cast<float>(number);
+            event.arg = reader.read<float>(node, "arg", 0.0f);
     } else if (arg.isString()) {
         event.arg = arg.asString();
     } else if (!arg.isNull()) {

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/anim/asset_reader.h"
+#include "platform/scene/asset_file.h"
 #include "platform/scene/scene_manager.h"
 
 namespace platform {
@@ -52,18 +53,12 @@ std::map<std::string, AnimatorController>& cache() {
     return controllers;
 }
 
-bool safeAssetPath(const std::string& path) {
-    return !path.empty() && path.front() != '/' && path.find("..") == std::string::npos;
-}
-
 // Empty when the file parsed; otherwise why not, naming the file.
 std::string readFile(const std::string& assetPath, DataNode& root) {
-    if (!safeAssetPath(assetPath))
-        return "an animation asset is a relative path inside the assets folder, not '" + assetPath +
-               "'";
     std::string error;
-    if (!DataNode::parseFile(SceneManager::assetsDir() + "/" + assetPath, root, error))
-        return error;
+    const std::optional<std::string> file = assetFile(assetPath, error);
+    if (!file) return "animation asset " + error;
+    if (!DataNode::parseFile(*file, root, error)) return error;
     return {};
 }
 
@@ -247,7 +242,7 @@ void readCondition(const DataNode& node, AnimatorTransition& transition, const A
                 reader.error(node.get(key), "the threshold must be a number");
                 return;
             }
-            condition.threshold = static_cast<float>(node.get(key).asNumber());
+            condition.threshold = reader.read<float>(node, key, 0.0f);
             condition.test = node.has("greater") ? AnimatorCondition::Test::Greater
                              : node.has("less")  ? AnimatorCondition::Test::Less
                                                  : AnimatorCondition::Test::Equals;

@@ -6,6 +6,7 @@
 
 #include "platform/app/input_recorder.h"
 #include "platform/app/input_script.h"
+#include "platform/app/output_file.h"
 #include "platform/app/random.h"
 #include "platform/app/trace.h"
 #include "platform/app/windowed.h"
@@ -41,24 +42,49 @@ void writeState() {
 
 }  // namespace
 
+std::string storePath(const Options& options, std::string& error) {
+    if (options.prefsPath.empty()) return Prefs::defaultPath();
+    if (const std::optional<std::string> why = Prefs::notAStore(options.prefsPath)) {
+        error = "--prefs: " + options.prefsPath + " is not this game's preference store (" + *why +
+                "); left it untouched";
+        return {};
+    }
+    return options.prefsPath;
+}
+
 int runHeadless(const Options& options, InputDriver* bot) {
-    if (!options.tracePath.empty() && !Trace::open(options.tracePath))
-        return fail(options.tracePath + ": cannot open the trace file for writing");
+    // Every input is checked before the trace is opened, and the trace may be none of them.
     InputScript script;
     std::string error;
     if (!options.inputScript.empty() && !script.load(options.inputScript, error))
         return fail(error);
-    InputRecorder recorder;
-    if (!options.recordPath.empty() &&
-        !recorder.open(options.recordPath, options.scene.empty() ? "0" : options.scene,
-                       options.seed, error))
-        return fail(error);
     if (!SceneManager::loadBuildList(error)) return fail(error);
+    const std::string prefsPath = storePath(options, error);
+    if (prefsPath.empty()) return fail(error);
+    if (!options.tracePath.empty()) {
+        if (const std::optional<std::string> clash = overwrites(
+                options.tracePath, runFiles(options.scene, options.inputScript, prefsPath)))
+            return fail("--trace: " + options.tracePath + " is " + *clash +
+                        "; the trace would overwrite it");
+        if (!Trace::open(options.tracePath))
+            return fail(options.tracePath + ": cannot open the trace file for writing");
+    }
+    InputRecorder recorder;
+    if (!options.recordPath.empty()) {
+        std::vector<NamedFile> kept = runFiles(options.scene, options.inputScript, prefsPath);
+        if (!options.tracePath.empty()) kept.push_back({"the trace", options.tracePath});
+        if (const std::optional<std::string> clash = overwrites(options.recordPath, kept))
+            return fail("--record: " + options.recordPath + " is " + *clash +
+                        "; the recording would overwrite it");
+        if (!recorder.open(options.recordPath, options.scene.empty() ? "0" : options.scene,
+                           options.seed, error))
+            return fail(error);
+    }
 
     Random::seed(options.seed);
     Time::reset();
     Time::simulatedRealtime(true);
-    Prefs::open(options.prefsPath.empty() ? Prefs::defaultPath() : options.prefsPath);
+    Prefs::open(prefsPath);
 
     World world;
     std::vector<std::string> errors;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/app/input_driver.h"
 #include "platform/app/options.h"
 
@@ -10,5 +12,8 @@ namespace platform {
 int runApp(int argc, char** argv, const InputDriverFactory& makeBot = {});
 // A fixed-step run with no window: deterministic for a seed, traced as JSON lines.
 int runHeadless(const Options& options, InputDriver* bot = nullptr);
+// The store a run keeps its preferences in: --prefs, or the user's data folder. Empty, with
+// error naming the argument, when --prefs names a file that is not one of this game's stores.
+std::string storePath(const Options& options, std::string& error);
 
 }  // namespace platform

@@ -3,13 +3,39 @@
 #include <algorithm>
 
 #include "platform/app/input.h"
-#include "platform/object/data_node.h"
+#include "platform/object/reflection.h"
 
 namespace platform {
+
+namespace {
+
+// A screen coordinate of a tap; beyond the range of a float it could not be converted.
+bool readPoint(const DataNode& node, glm::vec2& point) {
+    if (!node.isArray() || node.size() != 2) return false;
+    std::string why;
+    for (int i = 0; i < 2; ++i) {
+        const DataNode part = node.at(static_cast<std::size_t>(i));
+        if (!part.isNumber() || !numberFits<float>(part.asNumber(), why)) return false;
+        point[i] = static_cast<float>(part.asNumber());
+    }
+    return true;
+}
+
+}  // namespace
 
 bool InputScript::load(const std::string& path, std::string& error) {
     DataNode root;
     if (!DataNode::parseFile(path, root, error)) return false;
+    return read(root, error);
+}
+
+bool InputScript::parse(const std::string& text, const std::string& file, std::string& error) {
+    DataNode root;
+    if (!DataNode::parse(text, file, root, error)) return false;
+    return read(root, error);
+}
+
+bool InputScript::read(const DataNode& root, std::string& error) {
     const DataNode list = root.get("events");
     if (!list.isArray()) {
         error = list.describe("expected an \"events\" array");
@@ -33,8 +59,9 @@ bool InputScript::load(const std::string& path, std::string& error) {
                 return false;
             }
             e.kind = Event::Kind::Joystick;
-            e.value =
-                glm::clamp(glm::vec2(axes.at(0).asNumber(), axes.at(1).asNumber()), -1.0f, 1.0f);
+            // Clamped before the conversion to float, which a huge value would overflow.
+            e.value = glm::vec2(std::clamp(axes.at(0).asNumber(), -1.0, 1.0),
+                                std::clamp(axes.at(1).asNumber(), -1.0, 1.0));
         } else if (entry.get("press").isString()) {
             e.kind = Event::Kind::Press;
             e.target = entry.get("press").asString();
@@ -44,10 +71,8 @@ bool InputScript::load(const std::string& path, std::string& error) {
         } else if (entry.get("tap").isString()) {
             e.kind = Event::Kind::TapNamed;
             e.target = entry.get("tap").asString();
-        } else if (entry.get("tap").isArray() && entry.get("tap").size() == 2 &&
-                   entry.get("tap").at(0).isNumber() && entry.get("tap").at(1).isNumber()) {
+        } else if (readPoint(entry.get("tap"), e.value)) {
             e.kind = Event::Kind::TapPoint;
-            e.value = {entry.get("tap").at(0).asNumber(), entry.get("tap").at(1).asNumber()};
         } else if (entry.get("back").isBool() && entry.get("back").asBool()) {
             e.kind = Event::Kind::Back;
         } else {

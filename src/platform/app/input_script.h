@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/object/data_node.h"
+
 namespace platform {
 
 // Scripted input for headless and windowed runs:
@@ -23,11 +25,15 @@ class InputScript {
 
     // On a bad file, error names the file, the JSON path and the reason.
     bool load(const std::string& path, std::string& error);
+    // The same from text already read; file names it in errors.
+    bool parse(const std::string& text, const std::string& file, std::string& error);
     // Sends every event due by this real time to the input facade, in time order.
     void dispatchUntil(double realTime);
     bool finished() const { return next_ >= events_.size(); }
 
   private:
+    bool read(const DataNode& root, std::string& error);
+
     std::vector<Event> events_;
     std::size_t next_ = 0;
 };

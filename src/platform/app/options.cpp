@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -12,6 +11,11 @@
 namespace platform {
 
 namespace {
+
+// A run is at most a day of game time, in steps of at least 0.1 ms: beyond that the frame
+// count overflows or the run never ends.
+constexpr double kMaxSeconds = 86400;
+constexpr double kMinDt = 1e-4;
 
 template <class T>
 bool parseNumber(std::string_view text, T& out) {
@@ -46,8 +50,8 @@ const std::vector<OptionRule>& rules() {
         {"--seconds", "S", "headless: run S seconds of real time (default 10)",
          [](Options& o, std::string_view v, std::string& error) {
              double s = 0;
-             if (!parseNumber(v, s) || !(s >= 0) || !std::isfinite(s)) {
-                 error = "--seconds: expected a number of seconds, at least 0, not '" +
+             if (!parseNumber(v, s) || !(s >= 0 && s <= kMaxSeconds)) {
+                 error = "--seconds: expected a number of seconds from 0 to 86400, not '" +
                          std::string(v) + "'";
                  return false;
              }
@@ -67,8 +71,8 @@ const std::vector<OptionRule>& rules() {
          }},
         {"--dt", "S", "headless: the fixed time step in seconds (default 1/60)",
          [](Options& o, std::string_view v, std::string& error) {
-             if (!parseNumber(v, o.dt) || !(o.dt > 0) || o.dt > 1) {
-                 error = "--dt: expected a time step in seconds, above 0 and at most 1, not '" +
+             if (!parseNumber(v, o.dt) || !(o.dt >= kMinDt && o.dt <= 1)) {
+                 error = "--dt: expected a time step in seconds from 0.0001 to 1, not '" +
                          std::string(v) + "'";
                  return false;
              }
@@ -123,8 +127,10 @@ const std::vector<OptionRule>& rules() {
          }},
         {"--at", "S", "when to take the screenshot, in seconds (default 1)",
          [](Options& o, std::string_view v, std::string& error) {
-             if (!parseNumber(v, o.screenshotAt) || !(o.screenshotAt >= 0)) {
-                 error = "--at: expected a time in seconds, not '" + std::string(v) + "'";
+             if (!parseNumber(v, o.screenshotAt) ||
+                 !(o.screenshotAt >= 0 && o.screenshotAt <= kMaxSeconds)) {
+                 error = "--at: expected a time in seconds from 0 to 86400, not '" +
+                         std::string(v) + "'";
                  return false;
              }
              return true;

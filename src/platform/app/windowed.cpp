@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/app/app.h"
 #include "platform/app/input.h"
 #include "platform/app/input_recorder.h"
 #include "platform/app/input_script.h"
+#include "platform/app/output_file.h"
 #include "platform/app/random.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/sdl_mixer_audio.h"
@@ -159,12 +161,26 @@ int runWindowed(const Options& options, InputDriver* bot) {
     std::string error;
     if (!options.inputScript.empty() && !script.load(options.inputScript, error))
         return fail(error);
-    InputRecorder recorder;
-    if (!options.recordPath.empty() &&
-        !recorder.open(options.recordPath, options.scene.empty() ? "0" : options.scene,
-                       options.seed, error))
-        return fail(error);
     if (!SceneManager::loadBuildList(error)) return failVisibly(error);
+    const std::string prefsPath = storePath(options, error);
+    if (prefsPath.empty()) return fail(error);
+    if (!options.screenshotPath.empty())
+        if (const std::optional<std::string> clash = overwrites(
+                options.screenshotPath, runFiles(options.scene, options.inputScript, prefsPath)))
+            return fail("--screenshot: " + options.screenshotPath + " is " + *clash +
+                        "; the screenshot would overwrite it");
+    InputRecorder recorder;
+    if (!options.recordPath.empty()) {
+        std::vector<NamedFile> kept = runFiles(options.scene, options.inputScript, prefsPath);
+        if (!options.screenshotPath.empty())
+            kept.push_back({"the screenshot", options.screenshotPath});
+        if (const std::optional<std::string> clash = overwrites(options.recordPath, kept))
+            return fail("--record: " + options.recordPath + " is " + *clash +
+                        "; the recording would overwrite it");
+        if (!recorder.open(options.recordPath, options.scene.empty() ? "0" : options.scene,
+                           options.seed, error))
+            return fail(error);
+    }
 
     Window window;
     WindowOptions windowOptions;
@@ -181,7 +197,7 @@ int runWindowed(const Options& options, InputDriver* bot) {
         Haptics::useBackend(SdlHaptics::open());
         Random::seed(options.seed);
         Time::reset();
-        Prefs::open(options.prefsPath.empty() ? Prefs::defaultPath() : options.prefsPath);
+        Prefs::open(prefsPath);
 
         int exitCode = 0;
         {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/audio/audio.h"
-#include "platform/scene/scene_manager.h"
+#include "platform/scene/asset_file.h"
 
 namespace platform {
 
@@ -14,15 +14,17 @@ void FieldCodec<AudioClip>::read(const DataNode& node, AudioClip& value, LoadCon
         value = {};
         return;
     }
-    const std::string path = node.asString();
-    if (!node.isString() || path.empty() || path.front() == '/' ||
-        path.find("..") != std::string::npos) {
-        context.error(node,
-                      "expected a clip path inside the assets folder, such as "
-                      "\"audio/fart.wav\"");
+    if (!node.isString()) {
+        context.error(node, "expected a clip path such as \"audio/fart.wav\"");
         return;
     }
-    value = AudioClip::fromFile(SceneManager::assetsDir() + "/" + path);
+    std::string error;
+    const std::optional<std::string> file = assetFile(node.asString(), error);
+    if (!file) {
+        context.error(node, "clip " + error);
+        return;
+    }
+    value = AudioClip::fromFile(*file);
 }
 
 void AudioSource::Reflect(TypeBuilder<AudioSource>& type) {

@@ -46,4 +46,9 @@ class MeshFilter : public Component {
     std::uint64_t version_ = 1;
 };
 
+template <>
+struct EnumRange<MeshFilter::Primitive> {
+    static constexpr auto first = MeshFilter::Primitive::None, last = MeshFilter::Primitive::Ring;
+};
+
 }  // namespace platform

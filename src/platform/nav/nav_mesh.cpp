@@ -1,5 +1,6 @@
 #include "platform/nav/nav_mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -15,6 +16,7 @@ namespace {
 
 constexpr unsigned short kWalkableFlag = 1;
 constexpr float kSnapHalfExtents[3] = {2.0f, 4.0f, 2.0f};
+constexpr float kNearHalfExtents[3] = {0.5f, 4.0f, 0.5f};  // see polygonNear
 constexpr int kMaxPathPolys = 256;
 constexpr int kMaxPathCorners = 256;
 constexpr int kMaxQueryNodes = 2048;
@@ -110,13 +112,37 @@ rcConfig makeConfig(const NavMeshBuildSettings& s) {
 
 }  // namespace
 
+// Detour's nearest polygon is the one with the least distance to the point, counting as none the
+// climbing height of a polygon straight under or over it, and of equals the first in its tree
+// order. A polygon outside a box of half width r about the point is more than r away, and the
+// walk of a smaller box meets the rest in the same order: so when the small box finds one nearer
+// than r, the full search would pick the same. Most points asked about lie on the mesh or near.
+static dtPolyRef polygonNear(const dtNavMeshQuery& query, const dtQueryFilter& filter,
+                             glm::vec3 point, float nearest[3]) {
+    dtPolyRef ref = 0;
+    bool over = false;
+    if (dtStatusFailed(query.findNearestPoly(glm::value_ptr(point), kNearHalfExtents, &filter, &ref,
+                                             nearest, &over)) ||
+        ref == 0)
+        return 0;
+    const glm::vec3 gap = point - glm::make_vec3(nearest);
+    float distance = glm::length(gap);
+    if (over) {
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        query.getAttachedNavMesh()->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
+        distance = std::max(std::abs(gap.y) - tile->header->walkableClimb, 0.0f);
+    }
+    return distance < kNearHalfExtents[0] ? ref : 0;
+}
+
 dtPolyRef snapToNavMesh(const dtNavMeshQuery& query, const dtQueryFilter& filter, glm::vec3 point,
                         glm::vec3& snapped) {
-    dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(query.findNearestPoly(glm::value_ptr(point), kSnapHalfExtents, &filter, &ref,
-                                             nearest)) ||
-        ref == 0)
+    dtPolyRef ref = polygonNear(query, filter, point, nearest);
+    if (ref == 0 && (dtStatusFailed(query.findNearestPoly(glm::value_ptr(point), kSnapHalfExtents,
+                                                          &filter, &ref, nearest)) ||
+                     ref == 0))
         return 0;
     // The search box is clamped to the mesh bounds, so a point far outside still finds a polygon.
     for (int axis = 0; axis < 3; ++axis)

@@ -28,6 +28,11 @@ float numberSetting(const DataNode& settings, std::string_view key, float fallba
             value.describe("expected a number of world units; using " + formatShortest(fallback)));
         return fallback;
     }
+    std::string why;
+    if (!numberFits<float>(value.asNumber(), why)) {
+        logError(value.describe(why + "; using " + formatShortest(fallback)));
+        return fallback;
+    }
     return static_cast<float>(value.asNumber());
 }
 

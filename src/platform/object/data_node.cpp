@@ -1,8 +1,8 @@
 #include "platform/object/data_node.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "platform/app/text_file.h"
 
 namespace platform {
 
@@ -20,15 +20,44 @@ const Json& nullJson() {
     return null;
 }
 
+// Where arrays and objects first nest deeper than limit (npos if never); the parser and every
+// reader that walks the tree would otherwise recurse as deep as the file says.
+std::size_t tooDeepAt(const std::string& text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
+
 }  // namespace
 
 bool DataNode::parse(const std::string& text, const std::string& file, DataNode& out,
                      std::string& error) {
     auto document = std::make_shared<Document>();
     document->file = file;
+    if (const std::size_t at = tooDeepAt(text, kMaxDepth); at != std::string::npos) {
+        error = file + ": nested more than " + std::to_string(kMaxDepth) + " levels deep at byte " +
+                std::to_string(at);
+        return false;
+    }
     try {
         document->root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Syntax errors, and numbers beyond the range of a double.
         error = file + ": " + e.what();
         return false;
     }
@@ -39,14 +68,9 @@ bool DataNode::parse(const std::string& text, const std::string& file, DataNode&
 }
 
 bool DataNode::parseFile(const std::string& path, DataNode& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path, out, error);
+    std::string text;
+    if (!readTextFile(path, text, error)) return false;
+    return parse(text, path, out, error);
 }
 
 static const Json& json(const void* node) {

@@ -11,9 +11,13 @@ namespace platform {
 // that error messages must carry. The parsed document is shared, so views stay cheap to copy.
 class DataNode {
   public:
+    // Deeper files are refused: every reader of a tree recurses as deep as it goes.
+    static constexpr int kMaxDepth = 64;
+
     // Parses text; on a syntax error returns false and sets error to "file: reason".
     static bool parse(const std::string& text, const std::string& file, DataNode& out,
                       std::string& error);
+    // Reads only a regular file of bounded size without NUL bytes.
     static bool parseFile(const std::string& path, DataNode& out, std::string& error);
 
     bool isNull() const;

@@ -10,7 +10,7 @@ GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {}
 GameObject::~GameObject() {
     if (Transform* parent = transform_.parent_) parent->detachChild(&transform_);
     for (Transform* child : transform_.children_)
-        child->parent_ = nullptr;
+        child->loseParent();
 }
 
 void GameObject::setActive(bool active) {

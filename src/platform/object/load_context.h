@@ -32,6 +32,13 @@ class LoadContext {
     virtual void defer(std::function<void()> step) = 0;
     // Reports bad content; loading goes on with the field left at its default.
     virtual void error(const DataNode& at, std::string_view why) = 0;
+
+    // Bracket the reading of one field of one object. Reading a field again (a prefab
+    // instance's override does) replaces its values, so the steps its earlier read deferred,
+    // which hold the addresses of those values, must not run; a context that defers drops them.
+    // Nested fields (of records inside the field) belong to the outermost one.
+    virtual void beginField(const void* /*object*/, const void* /*field*/) {}
+    virtual void endField() {}
 };
 
 }  // namespace platform

@@ -41,7 +41,9 @@ void TypeInfo::readFields(void* object, const DataNode& fieldsNode, LoadContext&
             context.error(fieldsNode.get(key), name + " has no field '" + key + "'");
             continue;
         }
+        context.beginField(object, f);
         f->read(object, fieldsNode.get(key), context);
+        context.endField();
     }
 }
 

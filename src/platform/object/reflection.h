@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "platform/object/data_node.h"
+#include "platform/object/enum_range.h"
 #include "platform/object/load_context.h"
 #include "platform/object/ref.h"
 
@@ -173,24 +176,62 @@ struct FieldCodec<bool> {
     }
 };
 
+// A number a field of type T can hold, or why not. Converting a value the type cannot represent
+// is undefined behaviour, so nothing out of range or non-finite gets as far as the cast.
+template <class T>
+bool numberFits(double number, std::string& why) {
+    if (!std::isfinite(number)) {
+        why = "expected a finite number";
+        return false;
+    }
+    if constexpr (std::is_integral_v<T>) {
+        // Whole values in [lowest, max], truncated toward zero: the bounds are powers of two,
+        // so they are exact as doubles.
+        const double above = std::ldexp(1.0, std::numeric_limits<T>::digits);
+        const double below = std::is_signed_v<T> ? -above - 1.0 : -1.0;
+        if (number > below && number < above) return true;
+        why = "expected a whole number from " + std::to_string(std::numeric_limits<T>::lowest()) +
+              " to " + std::to_string(std::numeric_limits<T>::max());
+        return false;
+    } else {
+        if (std::fabs(number) <= static_cast<double>(std::numeric_limits<T>::max())) return true;
+        why = "expected a number of at most " +
+              std::to_string(static_cast<double>(std::numeric_limits<T>::max())) + " in size";
+        return false;
+    }
+}
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static void read(const DataNode& node, T& value, LoadContext& context) {
-        if (node.isNumber())
+        if (!node.isNumber()) {
+            reportFieldType(node, context, "a number");
+            return;
+        }
+        std::string why;
+        if (numberFits<T>(node.asNumber(), why))
             value = static_cast<T>(node.asNumber());
         else
-            reportFieldType(node, context, "a number");
+            context.error(node, why + ", found " + node.dump());
     }
 };
 
-// Enumerations are written as their integer values.
+// Enumerations are written as their integer values; one outside the declared range is refused.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static void read(const DataNode& node, T& value, LoadContext& context) {
-        if (node.isNumber())
-            value = static_cast<T>(static_cast<std::underlying_type_t<T>>(node.asNumber()));
-        else
-            reportFieldType(node, context, "an integer");
+        using Underlying = std::underlying_type_t<T>;
+        const double first = static_cast<double>(static_cast<Underlying>(EnumRange<T>::first));
+        const double last = static_cast<double>(static_cast<Underlying>(EnumRange<T>::last));
+        const double number = node.asNumber();
+        if (!node.isNumber() || number != std::trunc(number) || number < first || number > last) {
+            context.error(node, "expected one of the whole numbers " +
+                                    std::to_string(static_cast<long long>(first)) + " to " +
+                                    std::to_string(static_cast<long long>(last)) + ", found " +
+                                    node.dump());
+            return;
+        }
+        value = static_cast<T>(static_cast<Underlying>(number));
     }
 };
 
@@ -210,9 +251,14 @@ bool readFloats(const DataNode& node, float* out, LoadContext& context) {
         reportFieldType(node, context, "an array of " + std::to_string(N) + " numbers");
         return false;
     }
+    std::string why;
     for (int i = 0; i < N; ++i) {
         if (!node.at(i).isNumber()) {
             reportFieldType(node.at(i), context, "a number");
+            return false;
+        }
+        if (!numberFits<float>(node.at(i).asNumber(), why)) {
+            context.error(node.at(i), why + ", found " + node.at(i).dump());
             return false;
         }
     }

@@ -42,7 +42,7 @@ void SceneEvent::readField(const DataNode& node, SceneEvent& value, LoadContext&
         if (arg.isBool())
             binding.argument = arg.asBool();
         else if (arg.isNumber())
-            binding.argument = static_cast<float>(arg.asNumber());
+            FieldCodec<float>::read(arg, std::get<float>(binding.argument = 0.0f), context);
         else if (arg.isString())
             binding.argument = arg.asString();
         const DataNode target = entry.get("target");

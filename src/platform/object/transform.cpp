@@ -51,12 +51,43 @@ glm::vec3 Transform::localEulerAngles() const {
 }
 void Transform::localEulerAngles(glm::vec3 degrees) {
     localRotation_ = fromEuler(degrees);
+    moved();
+}
+
+void Transform::localPosition(glm::vec3 value) {
+    localPosition_ = value;
+    moved();
+}
+
+void Transform::localRotation(glm::quat value) {
+    localRotation_ = glm::normalize(value);
+    moved();
+}
+
+void Transform::localScale(glm::vec3 value) {
+    localScale_ = value;
+    moved();
+}
+
+// A clean transform has clean ancestors (computing it computes theirs first), so a stale one
+// has stale descendants and the walk can stop there.
+void Transform::moved() {
+    if (matrixStale_ && rotationStale_) return;
+    matrixStale_ = true;
+    rotationStale_ = true;
+    for (Transform* child : children_)
+        child->moved();
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) *
-                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    if (matrixStale_) {
+        const glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) *
+                                glm::mat4_cast(localRotation_) *
+                                glm::scale(glm::mat4(1), localScale_);
+        worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        matrixStale_ = false;
+    }
+    return worldMatrix_;
 }
 
 glm::vec3 Transform::position() const {
@@ -65,15 +96,21 @@ glm::vec3 Transform::position() const {
 
 void Transform::position(glm::vec3 world) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+    moved();
 }
 
 glm::quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (rotationStale_) {
+        worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+        rotationStale_ = false;
+    }
+    return worldRotation_;
 }
 
 void Transform::rotation(glm::quat world) {
     world = glm::normalize(world);
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+    moved();
 }
 
 glm::vec3 Transform::eulerAngles() const {
@@ -121,11 +158,12 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
     if (parent_) parent_->detachChild(this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    moved();
     if (keepWorldPose) {
         position(worldPosition);
         rotation(worldRotation);
         const glm::vec3 parentScale = parent_ ? parent_->lossyScale() : glm::vec3(1);
-        localScale_ = worldScale / parentScale;
+        localScale(worldScale / parentScale);
     }
     owner_.onParentChanged();
 }
@@ -164,6 +202,11 @@ Transform& Transform::root() {
     while (top->parent_)
         top = top->parent_;
     return *top;
+}
+
+void Transform::loseParent() {
+    parent_ = nullptr;
+    moved();
 }
 
 void Transform::detachChild(Transform* child) {

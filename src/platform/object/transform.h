@@ -10,8 +10,8 @@ namespace platform {
 
 class GameObject;
 
-// Position, rotation and scale of an object relative to its parent. World values are computed
-// through the parent chain on demand; nothing is cached, so a move is always seen at once.
+// Position, rotation and scale of an object relative to its parent. The world matrix and
+// rotation are kept until this transform or one above it moves; every setter marks the subtree.
 class Transform {
   public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -23,11 +23,11 @@ class Transform {
     std::weak_ptr<const char> lifeToken() const;
 
     glm::vec3 localPosition() const { return localPosition_; }
-    void localPosition(glm::vec3 value) { localPosition_ = value; }
+    void localPosition(glm::vec3 value);
     glm::quat localRotation() const { return localRotation_; }
-    void localRotation(glm::quat value) { localRotation_ = glm::normalize(value); }
+    void localRotation(glm::quat value);
     glm::vec3 localScale() const { return localScale_; }
-    void localScale(glm::vec3 value) { localScale_ = value; }
+    void localScale(glm::vec3 value);
     // Degrees, applied yaw (y) then pitch (x) then roll (z).
     glm::vec3 localEulerAngles() const;
     void localEulerAngles(glm::vec3 degrees);
@@ -47,6 +47,8 @@ class Transform {
     // Turns so that forward points at the target, keeping up as close to worldUp as possible.
     void lookAt(glm::vec3 target, glm::vec3 worldUp = glm::vec3(0, 1, 0));
     glm::mat4 localToWorldMatrix() const;
+    // The inverse of localToWorldMatrix, for taking many world points into local space at once.
+    glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
     glm::vec3 transformPoint(glm::vec3 local) const;
     glm::vec3 inverseTransformPoint(glm::vec3 world) const;
     glm::vec3 transformDirection(glm::vec3 local) const { return rotation() * local; }
@@ -65,6 +67,10 @@ class Transform {
   private:
     friend class GameObject;
     void detachChild(Transform* child);
+    // The parent's object is gone: this becomes a root where it stands in the parent's space.
+    void loseParent();
+    // Drops the cached world values here and below.
+    void moved();
 
     GameObject& owner_;
     glm::vec3 localPosition_{0};
@@ -72,6 +78,10 @@ class Transform {
     glm::vec3 localScale_{1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    mutable glm::mat4 worldMatrix_{1};
+    mutable glm::quat worldRotation_{1, 0, 0, 0};
+    mutable bool matrixStale_ = true;
+    mutable bool rotationStale_ = true;
 };
 
 }  // namespace platform

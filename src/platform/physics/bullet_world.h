@@ -2,6 +2,7 @@
 
 // Private to physics/: the Bullet side of PhysicsWorld, shared with CharacterMover.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
@@ -29,6 +30,7 @@ struct BulletWorld {
         PlacedShape placed;
         std::unique_ptr<btCollisionShape> shape;
         std::unique_ptr<btCollisionObject> object;  // null once removed
+        btDbvtNode* queryLeaf = nullptr;            // in its query tree while enabled
         std::uint32_t generation = 0;
         std::uint32_t userId = 0;
         int layer = 0;
@@ -55,12 +57,36 @@ struct BulletWorld {
     static std::uint32_t indexOf(const btCollisionObject* object);
     void dropTouching(std::uint32_t index);
 
+    // Queries name layers and skip triggers or not, so they walk one tree per layer and kind and
+    // never descend into colliders they would only reject: an enemy's cone rays look for
+    // obstacles and pass by every enemy's own colliders.
+    static std::size_t queryTreeOf(int layer, bool isTrigger) {
+        return static_cast<std::size_t>(layer) * 2 + (isTrigger ? 1 : 0);
+    }
+    static std::uint32_t indexOf(const btDbvtNode* leaf) {
+        return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(leaf->data));
+    }
+    // Puts the collider in its query tree, or moves it there, with its broadphase bounds.
+    void placeForQueries(std::uint32_t index);
+    void dropFromQueries(std::uint32_t index);
+    // A tree grown one collider at a time is lopsided; it is rebuilt once before the next query.
+    const btDbvt& queryTree(std::size_t tree);
+
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     // Contacts and queries ask the broadphase tree directly; caching pairs would only grow.
     btNullPairCache pairCache;
     btDbvtBroadphase broadphase{&pairCache};
     btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+
+    std::array<btDbvt, 64> queryTrees;  // see queryTreeOf
+    std::array<bool, 64> queryTreeGrown{};
+    // A node a ray walk has still to visit, and where the ray enters its box.
+    struct RayStep {
+        const btDbvtNode* node;
+        float entry;
+    };
+    std::vector<RayStep> rayStack;  // scratch for ray walks
 
     std::vector<Collider> colliders;
     std::vector<std::uint32_t> freeIndices;

@@ -4,16 +4,23 @@
 
 namespace platform {
 
+// Rays and overlaps ask for the scene hundreds of times a frame, and finding a world's service by
+// type hashes its name: the last one found is kept, and forgotten when it goes.
+static PhysicsScene* lastFound = nullptr;
+
 PhysicsScene::PhysicsScene(World& world) : owner_(world) {
     systemId_ = owner_.addSystem(FramePhase::FixedStep, [this] { fixedStep(); });
 }
 
 PhysicsScene::~PhysicsScene() {
+    if (lastFound == this) lastFound = nullptr;
     owner_.removeSystem(systemId_);
 }
 
 PhysicsScene& PhysicsScene::current() {
-    return World::current().extension<PhysicsScene>();
+    World& world = World::current();
+    if (!lastFound || &lastFound->owner_ != &world) lastFound = &world.extension<PhysicsScene>();
+    return *lastFound;
 }
 
 Collider* PhysicsScene::colliderOf(std::uint32_t userId) const {

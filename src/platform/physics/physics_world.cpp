@@ -1,9 +1,12 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <string>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 #include "platform/app/log.h"
@@ -65,10 +68,22 @@ int layerGroup(int layer) {
     return static_cast<int>(1u << layer);
 }
 
-bool accepts(const BulletWorld::Collider& collider, LayerMask layers, TriggerQuery triggers) {
-    return (layers & (1u << collider.layer)) != 0 &&
-           (!collider.isTrigger || triggers == TriggerQuery::Include);
+// Calls visit(tree) for the query tree of every layer in the mask, lowest layer first.
+template <class Visit>
+void forQueryTrees(BulletWorld& world, LayerMask layers, TriggerQuery triggers, Visit visit) {
+    for (LayerMask rest = layers; rest != 0; rest &= rest - 1) {
+        const int layer = std::countr_zero(rest);
+        visit(world.queryTree(BulletWorld::queryTreeOf(layer, false)));
+        if (triggers == TriggerQuery::Include)
+            visit(world.queryTree(BulletWorld::queryTreeOf(layer, true)));
+    }
 }
+
+struct LeafCollector : btDbvt::ICollide {
+    explicit LeafCollector(std::vector<std::uint32_t>& out) : indices(out) {}
+    void Process(const btDbvtNode* leaf) override { indices.push_back(BulletWorld::indexOf(leaf)); }
+    std::vector<std::uint32_t>& indices;
+};
 
 struct IndexCollector : btBroadphaseAabbCallback {
     explicit IndexCollector(std::vector<std::uint32_t>& out) : indices(out) {}
@@ -82,43 +97,71 @@ struct IndexCollector : btBroadphaseAabbCallback {
 
 // Bullet's convex ray tests misplace hits near box edges by centimetres, and the vision cone's
 // edge search needs exact answers: the broadphase picks the candidates, the shapes answer.
-struct ClosestRay : btBroadphaseRayCallback {
+// Of equally near hits the lowest index wins, whatever order the trees are walked in.
+struct ClosestRay {
     ClosestRay(const BulletWorld& bullet, const glm::vec3& from, const glm::vec3& unit,
-               float length, LayerMask mask, TriggerQuery query)
-        : world(bullet),
-          origin(from),
-          direction(unit),
-          maxDistance(length),
-          layers(mask),
-          triggers(query) {
-        for (int axis = 0; axis < 3; ++axis) {
-            m_rayDirectionInverse[axis] =
-                unit[axis] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / unit[axis];
-            m_signs[axis] = m_rayDirectionInverse[axis] < 0.0f;
-        }
-        m_lambda_max = length;
+               float length)
+        : world(bullet), origin(from), direction(unit), maxDistance(length) {}
+
+    void test(const btDbvtNode* leaf) {
+        const std::uint32_t index = BulletWorld::indexOf(leaf);
+        const auto& collider = world.colliders[index];
+        const auto hit = intersectRay(collider.placed, origin, direction, limit());
+        if (!hit) return;
+        if (best && (hit->distance > best->distance ||
+                     (hit->distance == best->distance && index > best->collider.index)))
+            return;
+        best = RayHit{origin + direction * hit->distance, hit->normal, hit->distance,
+                      world.idOf(index), collider.userId};
     }
 
-    bool process(const btBroadphaseProxy* proxy) override {
-        const std::uint32_t index =
-            BulletWorld::indexOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
-        const auto& collider = world.colliders[index];
-        if (!accepts(collider, layers, triggers)) return true;
-        const float limit = best ? best->distance : maxDistance;
-        const auto hit = intersectRay(collider.placed, origin, direction, limit);
-        if (hit && (!best || hit->distance < best->distance)) {
-            best = RayHit{origin + direction * hit->distance, hit->normal, hit->distance,
-                          world.idOf(index), collider.userId};
+    // Walks one tree nearer boxes first, and never into a box that starts past the nearest hit
+    // so far: a collider lies inside its box, so nothing there could be nearer. A box that
+    // starts exactly at the nearest hit is still entered, for the lowest index among equals.
+    void walk(const btDbvt& tree, std::vector<BulletWorld::RayStep>& stack) {
+        if (!tree.m_root) return;
+        glm::vec3 inverse;
+        for (int axis = 0; axis < 3; ++axis)
+            inverse[axis] = direction[axis] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[axis];
+        stack.clear();
+        BulletWorld::RayStep step{tree.m_root, entry(tree.m_root, inverse)};
+        for (;;) {
+            if (step.entry <= limit()) {
+                if (!step.node->isleaf()) {
+                    BulletWorld::RayStep near{step.node->childs[0],
+                                              entry(step.node->childs[0], inverse)};
+                    BulletWorld::RayStep far{step.node->childs[1],
+                                             entry(step.node->childs[1], inverse)};
+                    if (far.entry < near.entry) std::swap(near, far);
+                    stack.push_back(far);
+                    step = near;
+                    continue;
+                }
+                test(step.node);
+            }
+            if (stack.empty()) return;
+            step = stack.back();
+            stack.pop_back();
         }
-        return true;
+    }
+
+    float limit() const { return best ? best->distance : maxDistance; }
+
+    // Where the ray enters the node's box, or infinity when it misses it.
+    float entry(const btDbvtNode* node, const glm::vec3& inverse) const {
+        const glm::vec3 toLow = (toGlm(node->volume.Mins()) - origin) * inverse;
+        const glm::vec3 toHigh = (toGlm(node->volume.Maxs()) - origin) * inverse;
+        const glm::vec3 in = glm::min(toLow, toHigh);
+        const glm::vec3 out = glm::max(toLow, toHigh);
+        const float enter = std::max({0.0f, in.x, in.y, in.z});
+        const float leave = std::min({maxDistance, out.x, out.y, out.z});
+        return enter <= leave ? enter : std::numeric_limits<float>::infinity();
     }
 
     const BulletWorld& world;
     glm::vec3 origin;
     glm::vec3 direction;
     float maxDistance;
-    LayerMask layers;
-    TriggerQuery triggers;
     std::optional<RayHit> best;
 };
 
@@ -170,6 +213,35 @@ std::uint32_t BulletWorld::indexOf(const btCollisionObject* object) {
     return static_cast<std::uint32_t>(object->getUserIndex());
 }
 
+void BulletWorld::placeForQueries(std::uint32_t index) {
+    Collider& collider = colliders[index];
+    const btBroadphaseProxy& proxy = *collider.object->getBroadphaseHandle();
+    btDbvtVolume bounds = btDbvtVolume::FromMM(proxy.m_aabbMin, proxy.m_aabbMax);
+    const std::size_t tree = queryTreeOf(collider.layer, collider.isTrigger);
+    if (collider.queryLeaf) {
+        queryTrees[tree].update(collider.queryLeaf, bounds);
+        return;
+    }
+    collider.queryLeaf = queryTrees[tree].insert(
+        bounds, reinterpret_cast<void*>(static_cast<std::uintptr_t>(index)));
+    queryTreeGrown[tree] = true;
+}
+
+const btDbvt& BulletWorld::queryTree(std::size_t tree) {
+    if (queryTreeGrown[tree]) {
+        queryTrees[tree].optimizeTopDown();
+        queryTreeGrown[tree] = false;
+    }
+    return queryTrees[tree];
+}
+
+void BulletWorld::dropFromQueries(std::uint32_t index) {
+    Collider& collider = colliders[index];
+    if (!collider.queryLeaf) return;
+    queryTrees[queryTreeOf(collider.layer, collider.isTrigger)].remove(collider.queryLeaf);
+    collider.queryLeaf = nullptr;
+}
+
 void BulletWorld::dropTouching(std::uint32_t index) {
     std::erase_if(touching, [index](const TouchingPair& pair) {
         return (pair.key >> 32) == index || (pair.key & 0xFFFFFFFFu) == index;
@@ -217,6 +289,7 @@ ColliderId PhysicsWorld::add(const ColliderDef& def) {
     w.world.addCollisionObject(&object, layerGroup(layer), -1);
     // Adding skips the contact margin that later moves add; every box must carry it alike.
     w.world.updateSingleAabb(&object);
+    w.placeForQueries(index);
     return {index, collider.generation};
 }
 
@@ -225,6 +298,7 @@ void PhysicsWorld::remove(ColliderId id) {
     BulletWorld::Collider* collider = w.find(id);
     if (!collider) return;
     if (collider->enabled) w.world.removeCollisionObject(collider->object.get());
+    w.dropFromQueries(id.index);
     w.dropTouching(id.index);
     std::erase_if(w.ignoredPairs, [&](std::uint64_t key) {
         return (key >> 32) == id.index || (key & 0xFFFFFFFFu) == id.index;
@@ -252,7 +326,10 @@ void PhysicsWorld::setPose(ColliderId id, const glm::vec3& position, const glm::
     collider->placed.rotation = unitRotation(rotation);
     collider->object->setWorldTransform(
         btTransform(toBullet(collider->placed.rotation), toBullet(position)));
-    if (collider->enabled) bullet_->world.updateSingleAabb(collider->object.get());
+    if (collider->enabled) {
+        bullet_->world.updateSingleAabb(collider->object.get());
+        bullet_->placeForQueries(id.index);
+    }
 }
 
 void PhysicsWorld::setSphereRadius(ColliderId id, float radius) {
@@ -262,7 +339,10 @@ void PhysicsWorld::setSphereRadius(ColliderId id, float radius) {
     if (!sphere) return;
     sphere->radius = std::max(radius, 0.0f);
     static_cast<btSphereShape*>(collider->shape.get())->setUnscaledRadius(sphere->radius);
-    if (collider->enabled) bullet_->world.updateSingleAabb(collider->object.get());
+    if (collider->enabled) {
+        bullet_->world.updateSingleAabb(collider->object.get());
+        bullet_->placeForQueries(id.index);
+    }
 }
 
 void PhysicsWorld::setEnabled(ColliderId id, bool enabled) {
@@ -273,8 +353,10 @@ void PhysicsWorld::setEnabled(ColliderId id, bool enabled) {
     if (enabled) {
         w.world.addCollisionObject(collider->object.get(), layerGroup(collider->layer), -1);
         w.world.updateSingleAabb(collider->object.get());
+        w.placeForQueries(id.index);
     } else {
         w.world.removeCollisionObject(collider->object.get());
+        w.dropFromQueries(id.index);
         w.dropTouching(id.index);
     }
 }
@@ -304,8 +386,9 @@ std::optional<RayHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::
     if (!(length > 1e-12f) || !(maxDistance >= 0.0f)) return std::nullopt;
     const glm::vec3 unit = direction / length;
     const float reach = std::min(maxDistance, kLongestRay);
-    ClosestRay ray(*bullet_, origin, unit, reach, layers, triggers);
-    bullet_->broadphase.rayTest(toBullet(origin), toBullet(origin + unit * reach), ray);
+    ClosestRay ray(*bullet_, origin, unit, reach);
+    forQueryTrees(*bullet_, layers, triggers,
+                  [&](const btDbvt& tree) { ray.walk(tree, bullet_->rayStack); });
     return ray.best;
 }
 
@@ -313,16 +396,16 @@ std::vector<ColliderId> PhysicsWorld::overlapSphere(const glm::vec3& center, flo
                                                     LayerMask layers, TriggerQuery triggers) const {
     std::vector<ColliderId> found;
     if (!(radius >= 0.0f)) return found;
-    const BulletWorld& w = *bullet_;
+    BulletWorld& w = *bullet_;
     std::vector<std::uint32_t> candidates;
-    IndexCollector collect(candidates);
-    bullet_->broadphase.aabbTest(toBullet(center - glm::vec3{radius}),
-                                 toBullet(center + glm::vec3{radius}), collect);
+    LeafCollector collect(candidates);
+    const btDbvtVolume reach = btDbvtVolume::FromMM(toBullet(center - glm::vec3{radius}),
+                                                    toBullet(center + glm::vec3{radius}));
+    forQueryTrees(w, layers, triggers,
+                  [&](const btDbvt& tree) { tree.collideTV(tree.m_root, reach, collect); });
     std::sort(candidates.begin(), candidates.end());
     for (std::uint32_t index : candidates) {
-        const auto& collider = w.colliders[index];
-        if (accepts(collider, layers, triggers) &&
-            overlapsSphere(collider.placed, center, radius)) {
+        if (overlapsSphere(w.colliders[index].placed, center, radius)) {
             found.push_back(w.idOf(index));
         }
     }

@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -38,13 +40,24 @@ struct Store {
     Statement get, set, clear, all;
 };
 
+// Why an open gave no store: only Corrupt lets the file be moved aside.
+enum class Failure { None, Corrupt, Foreign, Other };
+
 struct OpenResult {
     std::unique_ptr<Store> store;
-    int code = SQLITE_OK;
+    Failure failure = Failure::None;
     std::string reason;
 };
 
 std::unique_ptr<Store> current;
+
+// The sets of the open batch, traced once it is kept.
+struct Batch {
+    int depth = 0;
+    bool begun = false;
+    bool failed = false;
+    std::vector<std::vector<TraceField>> traces;
+} batch;
 
 // Resets a shared statement on every way out, so that it never holds a read lock or a binding.
 class Use {
@@ -85,8 +98,31 @@ std::optional<int> columnInt(sqlite3_stmt* statement, int column) {
     return static_cast<int>(value);
 }
 
+bool isCorruption(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
 OpenResult failed(sqlite3* db, int code) {
-    return {nullptr, code, db ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
+    return {nullptr, isCorruption(code) ? Failure::Corrupt : Failure::Other,
+            db ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
+}
+
+// What a database holds besides this game's one table, as a reason; nothing if it holds no
+// more (an empty database is a store yet to be made). Only reads.
+OpenResult foreignContent(sqlite3* db) {
+    sqlite3_stmt* raw = nullptr;
+    int code = sqlite3_prepare_v2(db,
+                                  "SELECT type, name FROM sqlite_master WHERE name NOT IN "
+                                  "('prefs', 'sqlite_autoindex_prefs_1') LIMIT 1",
+                                  -1, &raw, nullptr);
+    if (code != SQLITE_OK) return failed(db, code);
+    Statement schema(raw);
+    code = sqlite3_step(raw);
+    if (code == SQLITE_DONE) return {};
+    if (code != SQLITE_ROW) return failed(db, code);
+    return {nullptr, Failure::Foreign,
+            "it holds another program's " + columnText(raw, 0) + " '" + columnText(raw, 1) + "'"};
 }
 
 OpenResult openStore(const std::string& path) {
@@ -101,6 +137,12 @@ OpenResult openStore(const std::string& path) {
 
     // Another process of the game may hold the file for a moment; wait rather than fail.
     sqlite3_busy_timeout(db, 1000);
+    // Before anything is written: another program's database stays exactly as it is.
+    if (OpenResult foreign = foreignContent(db); foreign.failure != Failure::None) return foreign;
+    // SQLite falls back to reading when the file cannot be written; a store that cannot keep
+    // a set is no store.
+    if (sqlite3_db_readonly(db, "main") == 1)
+        return {nullptr, Failure::Other, "the file cannot be written"};
     // WAL with NORMAL sync: a commit is in the OS before the call returns, so it outlives a
     // killed process, at a fraction of the cost of a full sync per set.
     code = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
@@ -116,7 +158,7 @@ OpenResult openStore(const std::string& path) {
     std::string verdict = columnText(check, 0);
     // The report spans lines; the log gets one.
     std::replace(verdict.begin(), verdict.end(), '\n', ' ');
-    if (verdict != "ok") return {nullptr, SQLITE_CORRUPT, "integrity check failed: " + verdict};
+    if (verdict != "ok") return {nullptr, Failure::Corrupt, "integrity check failed: " + verdict};
     checkStatement.reset();
 
     // The value column has no declared type, so an integer stays an integer and text stays text.
@@ -139,21 +181,69 @@ OpenResult openStore(const std::string& path) {
         if (code != SQLITE_OK) return failed(db, code);
         statement->reset(prepared);
     }
-    return {std::move(store), SQLITE_OK, {}};
+    return {std::move(store), Failure::None, {}};
 }
 
 void useMemoryStore() {
     current = openStore(kMemoryPath).store;
 }
 
+// The file at path as an SQLite URI, with query parameters.
+std::string fileUri(const std::string& path, std::string_view query) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : fs::absolute(path).string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri + std::string(query);
+}
+
+// An in-memory store holding what can still be read of the store at path, so the player keeps
+// seeing their progress this session; the number of values copied.
+int useMemoryCopyOf(const std::string& path) {
+    useMemoryStore();
+    // What is in the way of reading the database opened at uri, if anything.
+    std::unique_ptr<sqlite3, CloseDb> source;
+    const auto openSource = [&source](const std::string& uri) {
+        sqlite3* raw = nullptr;
+        const int code =
+            sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        source.reset(raw);
+        return code == SQLITE_OK ? foreignContent(raw).failure : Failure::Other;
+    };
+    Failure failure = openSource(fileUri(path, ""));
+    // Reading a WAL store needs its shared-memory file, which a full disk or a read-only folder
+    // refuses; then read the file as it stands.
+    if (failure == Failure::Other) failure = openSource(fileUri(path, "?immutable=1"));
+    if (failure != Failure::None) return 0;
+    sqlite3* raw = source.get();
+    sqlite3_stmt* hasTable = nullptr;
+    if (sqlite3_prepare_v2(raw, "SELECT 1 FROM sqlite_master WHERE name = 'prefs'", -1, &hasTable,
+                           nullptr) != SQLITE_OK)
+        return 0;
+    const bool copyable = sqlite3_step(hasTable) == SQLITE_ROW;
+    sqlite3_finalize(hasTable);
+    if (!copyable) return 0;
+    sqlite3_backup* backup = sqlite3_backup_init(current->db.get(), "main", raw, "main");
+    if (!backup) return 0;
+    const int stepped = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE) {
+        useMemoryStore();
+        return 0;
+    }
+    return static_cast<int>(Prefs::entries().size());
+}
+
 Store* store() {
     if (!current) useMemoryStore();
     return current.get();
-}
-
-bool isRegularFile(const std::string& path) {
-    std::error_code error;
-    return path != kMemoryPath && fs::is_regular_file(path, error);
 }
 
 // Keeps a bad store for inspection under a name no earlier one holds; its WAL companions go with
@@ -176,13 +266,34 @@ void reportStepError(const Store& store, std::string_view what, std::string_view
              " failed: " + sqlite3_errmsg(store.db.get()));
 }
 
-void write(std::string_view key, const auto& bindValue) {
+// True when the store took the value (it is durable once any open batch is kept).
+bool write(std::string_view key, const auto& bindValue) {
     Store* prefs = store();
-    if (!prefs) return;
+    if (!prefs) return false;
     Use set(prefs->set);
     bindText(*set, 1, key);
     bindValue(*set);
-    if (sqlite3_step(*set) != SQLITE_DONE) reportStepError(*prefs, "write", key);
+    if (sqlite3_step(*set) == SQLITE_DONE) return true;
+    reportStepError(*prefs, "write", key);
+    if (batch.depth > 0) batch.failed = true;
+    return false;
+}
+
+// Only a set that was made is traced; inside a batch, only once the batch is kept.
+void traceSet(std::string_view key, TraceField::Value value) {
+    std::vector<TraceField> fields{{"key", std::string(key)}, {"value", std::move(value)}};
+    if (batch.depth > 0)
+        batch.traces.push_back(std::move(fields));
+    else
+        Trace::write("prefs", fields);
+}
+
+// Runs one statement on the store in use; on failure, why.
+bool exec(const char* sql, std::string& why) {
+    sqlite3* db = store()->db.get();
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    why = sqlite3_errmsg(db);
+    return false;
 }
 
 // The value of key as readValue takes it from the row; nothing when the key is absent.
@@ -202,28 +313,41 @@ auto read(std::string_view key, Read readValue) -> decltype(readValue(nullptr)) 
 
 bool Prefs::open(const std::string& path) {
     current.reset();
-    const bool existed = isRegularFile(path);
+    batch = {};
+    if (path == kMemoryPath) {
+        useMemoryStore();
+        return true;
+    }
+    const auto inMemory = [&path](const std::string& reason) {
+        const int copied = useMemoryCopyOf(path);
+        logError("prefs: cannot use " + path + " (" + reason + "); left it untouched and " +
+                 (copied > 0 ? "playing on with an in-memory copy of its " +
+                                   std::to_string(copied) + " values"
+                             : std::string("using an in-memory store")) +
+                 ", nothing will be kept");
+        return false;
+    };
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        return inMemory(fs::is_directory(status) ? "a folder is in its place"
+                                                 : "it is not a regular file");
     OpenResult result = openStore(path);
     if (result.store) {
         current = std::move(result.store);
         return true;
     }
-    const bool inUse = result.code == SQLITE_BUSY || result.code == SQLITE_LOCKED;
-    if (!existed || inUse) {
-        logError("prefs: cannot open " + path + " (" + result.reason +
-                 "); using an in-memory store, nothing will be kept");
-        useMemoryStore();
-        return false;
-    }
+    if (result.failure != Failure::Corrupt) return inMemory(result.reason);
+
     std::optional<std::string> aside = moveAside(path);
     if (!aside) {
-        logError("prefs: " + path + " is corrupt or unreadable (" + result.reason +
+        logError("prefs: " + path + " is corrupt (" + result.reason +
                  ") and cannot be moved aside; using an in-memory store, nothing will be kept");
         useMemoryStore();
         return false;
     }
-    logError("prefs: " + path + " is corrupt or unreadable (" + result.reason + "); moved it to " +
-             *aside + " and started a fresh store with defaults");
+    logError("prefs: " + path + " is corrupt (" + result.reason + "); moved it to " + *aside +
+             " and started a fresh store with defaults");
     result = openStore(path);
     if (result.store) {
         current = std::move(result.store);
@@ -235,8 +359,35 @@ bool Prefs::open(const std::string& path) {
     return false;
 }
 
+std::optional<std::string> Prefs::notAStore(const std::string& path) {
+    if (path == kMemoryPath) return std::nullopt;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (!fs::exists(status)) return std::nullopt;
+    if (fs::is_directory(status)) return "it is a folder";
+    if (!fs::is_regular_file(status)) return "it is not a regular file";
+    // Every SQLite file starts with this text; a shorter file that begins it is a store cut
+    // short, which counts as corrupt rather than foreign.
+    static constexpr std::string_view kHeader("SQLite format 3\0", 16);
+    std::string head(kHeader.size(), '\0');
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return "it cannot be read";
+    head.resize(std::fread(head.data(), 1, head.size(), file));
+    std::fclose(file);
+    if (!kHeader.starts_with(head)) return "it is not an SQLite database";
+    if (head.size() < kHeader.size()) return std::nullopt;
+    sqlite3* raw = nullptr;
+    const int code = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    std::unique_ptr<sqlite3, CloseDb> db(raw);
+    if (code != SQLITE_OK) return std::nullopt;  // what open() makes of it decides
+    const OpenResult content = foreignContent(raw);
+    if (content.failure == Failure::Foreign) return content.reason;
+    return std::nullopt;
+}
+
 void Prefs::close() {
     current.reset();
+    batch = {};
 }
 
 int Prefs::getInt(std::string_view key, int defaultValue) {
@@ -244,8 +395,8 @@ int Prefs::getInt(std::string_view key, int defaultValue) {
 }
 
 void Prefs::setInt(std::string_view key, int value) {
-    write(key, [value](sqlite3_stmt* set) { sqlite3_bind_int(set, 2, value); });
-    Trace::write("prefs", {{"key", std::string(key)}, {"value", static_cast<long long>(value)}});
+    if (write(key, [value](sqlite3_stmt* set) { sqlite3_bind_int(set, 2, value); }))
+        traceSet(key, static_cast<long long>(value));
 }
 
 std::string Prefs::getString(std::string_view key, std::string_view defaultValue) {
@@ -258,8 +409,8 @@ std::string Prefs::getString(std::string_view key, std::string_view defaultValue
 }
 
 void Prefs::setString(std::string_view key, std::string_view value) {
-    write(key, [value](sqlite3_stmt* set) { bindText(set, 2, value); });
-    Trace::write("prefs", {{"key", std::string(key)}, {"value", std::string(value)}});
+    if (write(key, [value](sqlite3_stmt* set) { bindText(set, 2, value); }))
+        traceSet(key, std::string(value));
 }
 
 void Prefs::deleteAll() {
@@ -307,6 +458,36 @@ std::string Prefs::defaultPath() {
     fs::create_directories(folder, error);
     if (error) logError("prefs: cannot create " + folder.string() + ": " + error.message());
     return (folder / "prefs.db").string();
+}
+
+PrefsBatch::PrefsBatch() {
+    if (batch.depth++ > 0) return;
+    // IMMEDIATE takes the write lock now, so no set of the batch can find the store busy later.
+    std::string why;
+    batch.begun = exec("BEGIN IMMEDIATE", why);
+    if (!batch.begun) {
+        // The sets go one by one, each still durable on its own.
+        logError("prefs: cannot group the next sets in " + Prefs::path() + " (" + why + ")");
+    }
+}
+
+PrefsBatch::~PrefsBatch() {
+    if (batch.depth == 0 || --batch.depth > 0) return;
+    std::string why = "a set failed";
+    if (batch.begun && !batch.failed && exec("COMMIT", why)) {
+        for (const std::vector<TraceField>& fields : batch.traces)
+            Trace::write("prefs", fields);
+    } else if (batch.begun) {
+        // A failed commit may have ended the transaction already.
+        std::string ignored;
+        if (!sqlite3_get_autocommit(store()->db.get())) exec("ROLLBACK", ignored);
+        logError("prefs: " + std::to_string(batch.traces.size()) +
+                 " sets made together were not kept in " + Prefs::path() + " (" + why + ")");
+    } else {
+        for (const std::vector<TraceField>& fields : batch.traces)
+            Trace::write("prefs", fields);
+    }
+    batch = {};
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include "platform/app/log.h"
 #include "platform/object/game_object.h"
+#include "platform/scene/asset_file.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
@@ -18,21 +19,18 @@ std::map<std::string, Prefab>& cache() {
     return prefabs;
 }
 
-bool safeAssetPath(const std::string& path) {
-    return !path.empty() && path.front() != '/' && path.find("..") == std::string::npos;
-}
-
 }  // namespace
 
 Prefab Prefab::load(const std::string& assetPath, std::string& error) {
     auto cached = cache().find(assetPath);
     if (cached != cache().end()) return cached->second;
-    if (!safeAssetPath(assetPath)) {
-        error = "a prefab is a relative path inside the assets folder, not '" + assetPath + "'";
+    const std::optional<std::string> file = assetFile(assetPath, error);
+    if (!file) {
+        error = "prefab " + error;
         return {};
     }
     DataNode root;
-    if (!DataNode::parseFile(SceneManager::assetsDir() + "/" + assetPath, root, error)) return {};
+    if (!DataNode::parseFile(*file, root, error)) return {};
     if (!root.isObject()) {
         error = root.describe("a prefab must be one object");
         return {};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
 
@@ -17,6 +18,9 @@ namespace {
 
 // Prefabs may nest; a file that includes itself must not recurse forever.
 constexpr int kMaxPrefabDepth = 16;
+// Nor may one that includes itself several times at each level multiply without bound.
+constexpr int kMaxPrefabInstances = 2000;
+constexpr std::size_t kMaxObjects = 50000;
 
 struct Build;
 
@@ -28,19 +32,36 @@ struct Scope final : LoadContext {
     bool skipAbsentKept(const DataNode& at, std::string_view reference) override;
     void defer(std::function<void()> step) override;
     void error(const DataNode& at, std::string_view why) override;
+    void beginField(const void* object, const void* field) override;
+    void endField() override;
 
     Build& build;
     Scope* parent;
     std::unordered_map<std::string, GameObject*> ids;
 };
 
+// A deferred step, and the read of the field that made it: it runs only if that read was the
+// field's last (a later read has replaced what the step would write to).
+struct DeferredStep {
+    std::function<void()> run;
+    const unsigned* fieldReads = nullptr;  // null for a step made outside any field
+    unsigned readNumber = 0;
+};
+
 struct Build {
     World& world;
     std::vector<std::string>& errors;
     std::vector<std::unique_ptr<Scope>> scopes;
-    std::vector<std::function<void()>> deferred;
+    std::vector<DeferredStep> deferred;
     std::vector<GameObject*> created;
     int prefabDepth = 0;
+    int prefabInstances = 0;
+
+    // How often each (object, field) has been read so far; node addresses stay put.
+    std::map<std::pair<const void*, const void*>, unsigned> fieldReads = {};
+    int fieldNesting = 0;
+    const unsigned* currentField = nullptr;
+    unsigned currentRead = 0;
     // Kept references left unset because their kept object does not exist; the first one's
     // place is reported.
     std::vector<std::string> absentKept = {};
@@ -82,7 +103,20 @@ bool Scope::skipAbsentKept(const DataNode& at, std::string_view reference) {
 }
 
 void Scope::defer(std::function<void()> step) {
-    build.deferred.push_back(std::move(step));
+    build.deferred.push_back({std::move(step), build.currentField, build.currentRead});
+}
+
+void Scope::beginField(const void* object, const void* field) {
+    if (build.fieldNesting++ > 0) return;
+    unsigned& reads = build.fieldReads[{object, field}];
+    build.currentField = &reads;
+    build.currentRead = ++reads;
+}
+
+void Scope::endField() {
+    if (--build.fieldNesting > 0) return;
+    build.currentField = nullptr;
+    build.currentRead = 0;
 }
 
 void Scope::error(const DataNode& at, std::string_view why) {
@@ -160,6 +194,10 @@ GameObject* Build::buildObject(const DataNode& node, Transform* parent, Scope& s
         parent = &p->transform();
     }
     if (node.has("prefab")) return buildPrefabInstance(node, parent, scope);
+    if (created.size() >= kMaxObjects) {
+        scope.error(node, "more than " + std::to_string(kMaxObjects) + " objects in one load");
+        return nullptr;
+    }
 
     GameObject& object = world.createUnconstructed("GameObject");
     created.push_back(&object);
@@ -200,6 +238,13 @@ GameObject* Build::buildPrefabInstance(const DataNode& node, Transform* parent, 
         scope.error(node.get("prefab"), "prefabs nest too deep (does one include itself?)");
         return nullptr;
     }
+    if (prefabInstances >= kMaxPrefabInstances) {
+        scope.error(node.get("prefab"), "more than " + std::to_string(kMaxPrefabInstances) +
+                                            " prefab instances in one load (does one include "
+                                            "itself?)");
+        return nullptr;
+    }
+    ++prefabInstances;
     ++prefabDepth;
     Scope& inner = newScope(&scope);
     GameObject* root = buildObject(prefab.root(), parent, inner);
@@ -246,8 +291,13 @@ static void reportAbsentKept(const Build& build) {
 }
 
 static bool finish(Build& build, World& world) {
-    for (std::size_t i = 0; i < build.deferred.size(); ++i)
-        build.deferred[i]();
+    // By index: a step may defer another.
+    for (std::size_t i = 0; i < build.deferred.size(); ++i) {
+        const DeferredStep& step = build.deferred[i];
+        if (step.fieldReads && *step.fieldReads != step.readNumber) continue;
+        std::function<void()> run = std::move(build.deferred[i].run);
+        run();
+    }
     if (!build.errors.empty()) {
         // The top objects of the build; their trees hold everything else it created.
         std::vector<GameObject*> tops;

@@ -1,10 +1,9 @@
 #include "platform/services/remote_config_file.h"
 
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
 
 #include "platform/app/log.h"
+#include "platform/object/data_node.h"
 #include "platform/services/service_timers.h"
 
 namespace platform {
@@ -28,18 +27,20 @@ bool FileRemoteConfig::read() {
         return false;
     }
     variables_.clear();
-    std::ifstream in(path_);
-    if (!in) {
-        logError("remote config: " + path_ + ": cannot be read; no remote variables");
+    DataNode file;
+    std::string failure;
+    if (!DataNode::parseFile(path_, file, failure)) {
+        logError("remote config: " + failure + "; no remote variables");
         return true;
     }
-    const nlohmann::json file = nlohmann::json::parse(in, nullptr, false);
-    if (file.is_discarded() || !file.is_object()) {
+    if (!file.isObject()) {
         logError("remote config: " + path_ + ": not a JSON object; no remote variables");
         return true;
     }
-    for (const auto& [name, value] : file.items())
-        variables_[name] = value.is_string() ? value.get<std::string>() : value.dump();
+    for (const std::string& name : file.keys()) {
+        const DataNode value = file.get(name);
+        variables_[name] = value.isString() ? value.asString() : value.dump();
+    }
     return true;
 }
 

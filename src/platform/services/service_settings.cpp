@@ -3,11 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "platform/app/log.h"
+#include "platform/object/data_node.h"
 #include "platform/scene/scene_manager.h"
 
 namespace platform {
@@ -61,24 +60,28 @@ std::optional<std::string> settingsFile() {
 
 // Bad content names the file and the key, never a value: a value may be a secret.
 void readFile(const std::string& path, ServiceSettings& settings) {
-    std::ifstream in(path);
-    if (!in) {
-        logError("settings: " + path + ": cannot be read; services use their defaults");
+    DataNode file;
+    std::string failure;
+    if (!DataNode::parseFile(path, file, failure)) {
+        // Not the parser's words: they may quote the file, and a value may be a secret.
+        const bool parser = failure.find("[json.exception") != std::string::npos;
+        logError("settings: " + path + ": cannot be read (" +
+                 (parser ? std::string("not valid JSON") : failure.substr(path.size() + 2)) +
+                 "); services use their defaults");
         return;
     }
-    const nlohmann::json file = nlohmann::json::parse(in, nullptr, false);
-    if (file.is_discarded() || !file.is_object()) {
+    if (!file.isObject()) {
         logError("settings: " + path + ": not a JSON object; services use their defaults");
         return;
     }
     for (const Setting& setting : kSettings) {
-        const auto found = file.find(setting.key);
-        if (found == file.end()) continue;
-        if (!found->is_string()) {
+        if (!file.has(setting.key)) continue;
+        const DataNode value = file.get(setting.key);
+        if (!value.isString()) {
             logError("settings: " + path + ": \"" + setting.key + "\" is not a text; ignored");
             continue;
         }
-        settings.*setting.value = found->get<std::string>();
+        settings.*setting.value = value.asString();
     }
 }
 

@@ -50,4 +50,9 @@ class Canvas : public Component {
     World* world_ = nullptr;
 };
 
+template <>
+struct EnumRange<Canvas::ScaleMatch> {
+    static constexpr auto first = Canvas::ScaleMatch::Shrink, last = Canvas::ScaleMatch::Height;
+};
+
 }  // namespace platform

@@ -32,4 +32,9 @@ class Image : public Component {
     float fillAmount_ = 1.0f;
 };
 
+template <>
+struct EnumRange<Image::FillMethod> {
+    static constexpr auto first = Image::FillMethod::None, last = Image::FillMethod::Radial360;
+};
+
 }  // namespace platform

@@ -27,13 +27,10 @@ void RectTransform::FileField::readField(const DataNode& node, FileField& field,
                                          LoadContext& context) {
     float parts[2];
     if (readFloats<2>(node, parts, context)) field.value = {parts[0], parts[1]};
+    // Each read queues its own placement (they agree): a field read again, as a prefab
+    // instance's override does, drops the placement its earlier read queued.
     RectTransform& owner = field.owner;
-    if (owner.placementQueued_) return;
-    owner.placementQueued_ = true;
-    context.defer([&owner] {
-        owner.placementQueued_ = false;
-        owner.anchoredPosition(owner.fileAnchoredPosition_.value);
-    });
+    context.defer([&owner] { owner.anchoredPosition(owner.fileAnchoredPosition_.value); });
 }
 
 RectTransform::Frame RectTransform::parentFrame() const {

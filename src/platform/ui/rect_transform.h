@@ -83,7 +83,6 @@ class RectTransform : public Component {
     FileField pivot_{glm::vec2(0.5f), *this};
     FileField sizeDelta_{glm::vec2(100.0f), *this};
     FileField fileAnchoredPosition_{glm::vec2(0.0f), *this};
-    bool placementQueued_ = false;
 };
 
 }  // namespace platform

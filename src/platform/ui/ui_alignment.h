@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 
+#include "platform/object/enum_range.h"
+
 namespace platform {
 
 // Where content sits in its box; scene files write the integer values.
@@ -25,5 +27,10 @@ inline glm::vec2 alignmentFraction(UiAlignment alignment) {
     if (i < 0 || i > 8) i = 0;
     return {static_cast<float>(i % 3) * 0.5f, static_cast<float>(i / 3) * 0.5f};
 }
+
+template <>
+struct EnumRange<UiAlignment> {
+    static constexpr auto first = UiAlignment::UpperLeft, last = UiAlignment::LowerRight;
+};
 
 }  // namespace platform

@@ -169,6 +169,45 @@ TEST(NavMeshPath, UnreachableAndOffMeshGoals) {
     }
 }
 
+// A path from a point off the mesh starts where the mesh is nearest to it: near a box's side, in
+// its corner, deep inside it, and beside boxes turned at an angle. Checked against a grid of
+// points around each start: none that lies on the mesh may be nearer than the snapped start.
+TEST(NavMeshPath, StartsFromTheNearestPointOfTheMesh) {
+    const std::vector<Box> boxes = {
+        {{-4, 1, 0}, 0, {1, 1, 1}}, {{0, 1, 0}, 45, {1, 1, 0.6f}}, {{4, 1, 0}, 30, {0.3f, 1, 2}}};
+    const NavMesh mesh = buildLevel(boxes);
+    const glm::vec3 goal(0, 0, 7);
+    NavPath path;
+    const auto snapped = [&](glm::vec3 p) {
+        return mesh.calculatePath(p, goal, path) ? path.corners.front() : glm::vec3(1e9f);
+    };
+    const auto onMesh = [&](glm::vec3 q) { return flatDistance(snapped(q), q) < 1e-3f; };
+    constexpr float kGrid = 0.1f;
+    int offMesh = 0;
+    for (const Box& box : boxes) {
+        for (float dx = -2; dx <= 2; dx += 0.35f) {
+            for (float dz = -2.5f; dz <= 2.5f; dz += 0.35f) {
+                const glm::vec3 p = box.center * glm::vec3(1, 0, 1) + glm::vec3(dx, 0, dz);
+                const glm::vec3 start = snapped(p);
+                ASSERT_LT(start.x, 1e8f) << "no path from " << p.x << ", " << p.z;
+                const float reach = flatDistance(start, p);
+                if (reach < 0.05f) continue;
+                ++offMesh;
+                for (float qx = -reach; qx <= reach; qx += kGrid) {
+                    for (float qz = -reach; qz <= reach; qz += kGrid) {
+                        const glm::vec3 q = p + glm::vec3(qx, 0, qz);
+                        if (glm::length(glm::vec2(qx, qz)) < reach - kGrid && onMesh(q))
+                            ADD_FAILURE()
+                                << "from " << p.x << ", " << p.z << " the start is " << reach
+                                << " away, but " << q.x << ", " << q.z << " is on the mesh";
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(offMesh, 30);  // the grid reaches into every box's cleared margin
+}
+
 struct CrowdLevel : ::testing::Test {
     Box wall{{0, 1, 0}, 0, {0.5f, 1, 4}};
     NavMesh mesh = buildLevel({wall});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <glm/gtx/norm.hpp>
 
 #include "support/engine_fixture.h"
@@ -29,6 +31,69 @@ TEST_F(TransformTest, ChildFollowsParentPoseAndScale) {
 
     child.position({10, 4, 0});
     expectNear(child.localPosition(), {0, 2, 0});
+}
+
+// World poses are kept between moves: every way of moving an ancestor must reach a descendant
+// whose pose was read before.
+TEST_F(TransformTest, AGrandchildSeesEveryMoveAboveIt) {
+    Transform& top = world.createObject("Top").transform();
+    Transform& middle = world.createObject("Middle").transform();
+    Transform& leaf = world.createObject("Leaf").transform();
+    middle.setParent(&top);
+    leaf.setParent(&middle);
+    leaf.localPosition({0, 0, 1});
+    struct Move {
+        const char* name;
+        std::function<void()> apply;
+        glm::vec3 leafPosition;
+    };
+    const Move moves[] = {
+        {"localPosition",
+         [&] {
+             top.localPosition({1, 0, 0});
+         },
+         {1, 0, 1}},
+        {"position",
+         [&] {
+             top.position({2, 0, 0});
+         },
+         {2, 0, 1}},
+        {"localRotation",
+         [&] { top.localRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0))); },
+         {3, 0, 0}},
+        {"localEulerAngles",
+         [&] {
+             top.localEulerAngles({0, 180, 0});
+         },
+         {2, 0, -1}},
+        {"rotation", [&] { top.rotation(glm::quat(1, 0, 0, 0)); }, {2, 0, 1}},
+        {"eulerAngles",
+         [&] {
+             top.eulerAngles({0, -90, 0});
+         },
+         {1, 0, 0}},
+        {"localScale",
+         [&] {
+             top.localScale({3, 3, 3});
+         },
+         {-1, 0, 0}},
+        {"setParent", [&] { middle.setParent(nullptr, false); }, {0, 0, 1}},
+        {"middle moved",
+         [&] {
+             middle.localPosition({0, 5, 0});
+         },
+         {0, 5, 1}},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.name);
+        (void)leaf.position();
+        (void)leaf.rotation();
+        move.apply();
+        expectNear(leaf.position(), move.leafPosition);
+        expectNear(leaf.transformPoint({0, 0, 0}), move.leafPosition);
+        expectNear(leaf.forward(), middle.parent() ? top.forward() : glm::vec3(0, 0, 1));
+        expectNear(leaf.inverseTransformPoint(move.leafPosition), {0, 0, 0});
+    }
 }
 
 TEST_F(TransformTest, SetParentKeepsTheWorldPose) {

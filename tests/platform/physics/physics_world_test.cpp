@@ -1,5 +1,6 @@
 #include "platform/physics/physics_world.h"
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -209,6 +210,28 @@ TEST_F(PhysicsWorldQueries, DisabledAndRemovedCollidersAreInvisible) {
     EXPECT_EQ(rayUser(world.raycast({0, 0, 0}, {0, 0, 1}, 100)), 5u);
 }
 
+TEST_F(PhysicsWorldQueries, MovedCollidersAreFoundWhereTheyAreNow) {
+    const ColliderId guard = world.add(sphere({5, 0, 0}, 0.5f, 4, 3, false, Motion::Kinematic));
+    world.setPose(guard, {0, 0, 1}, glm::quat{1, 0, 0, 0});
+    EXPECT_EQ(rayUser(world.raycast({0, 0, 0}, {0, 0, 1}, 100, 1u << 3)), 4u);
+    EXPECT_EQ(userIds(world, world.overlapSphere({5, 0, 0}, 0.6f)), std::vector<std::uint32_t>{});
+    world.setPose(guard, {5, 0, 0}, glm::quat{1, 0, 0, 0});
+    EXPECT_EQ(rayUser(world.raycast({0, 0, 0}, {0, 0, 1}, 100, 1u << 3)), 3u);
+    EXPECT_EQ(userIds(world, world.overlapSphere({5, 0, 0}, 0.6f)), std::vector<std::uint32_t>{4});
+}
+
+// Rays look through the layers one at a time; which of two equally near faces is hit must not
+// depend on that order.
+TEST(PhysicsWorldRays, OfTwoEquallyNearFacesTheFirstAddedIsHit) {
+    PhysicsWorld world;
+    world.add(box({0, 0, 3}, {1, 1, 1}, 1, 5));
+    world.add(box({0, 0, 3.5f}, {1, 1, 1.5f}, 2, 2));
+    const auto hit = world.raycast({0, 0, 0}, {0, 0, 1}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->userId, 1u);
+    EXPECT_FLOAT_EQ(hit->distance, 2.0f);
+}
+
 // The vision cone bisects between rays that hit and rays that miss a wall's corner: the answer
 // must be right to the millimetre at a rotated box's edge.
 TEST(PhysicsWorldRays, ExactAtTheEdgesOfRotatedBoxesAndBlindInsideColliders) {
@@ -237,6 +260,44 @@ TEST(PhysicsWorldRays, ExactAtTheEdgesOfRotatedBoxesAndBlindInsideColliders) {
     EXPECT_NEAR(world.raycast({0, 5, -5}, {0, -1, 0}, 10)->distance, 3.5f, 1e-5f);
     EXPECT_NEAR(world.raycast({3, 0.9f, -5}, {-1, 0, 0}, 10)->distance, 2.5f, 1e-5f);
     EXPECT_FALSE(world.raycast({0, 1.0f, -5}, {-1, 0, 0}, 10)) << "inside the capsule's top cap";
+}
+
+// A crowd of boxes on one layer, turned every way and overlapping, so that the box a ray enters
+// first is often not the one it hits first: every ray of a full circle from several eyes finds
+// the same nearest hit as the boxes asked one at a time.
+TEST(PhysicsWorldRays, AmongManyBoxesTheNearestIsHit) {
+    std::vector<ColliderDef> defs;
+    for (int i = 0; i < 48; ++i) {
+        const float a = static_cast<float>(i);
+        ColliderDef def = box({std::fmod(a * 3.7f, 16.0f) - 8, 0, std::fmod(a * 5.3f, 16.0f) - 8},
+                              {0.3f + std::fmod(a * 0.37f, 1.5f), 1, 0.2f + std::fmod(a, 3.0f)},
+                              static_cast<std::uint32_t>(i + 1));
+        def.rotation = glm::angleAxis(glm::radians(a * 23.0f), glm::vec3{0, 1, 0});
+        defs.push_back(def);
+    }
+    PhysicsWorld all;
+    std::vector<PhysicsWorld> alone(defs.size());
+    for (std::size_t i = 0; i < defs.size(); ++i) {
+        all.add(defs[i]);
+        alone[i].add(defs[i]);
+    }
+    for (glm::vec3 eye : {glm::vec3{0, 0, 0}, glm::vec3{-9, 0.5f, 3}, glm::vec3{6, -0.5f, -9}}) {
+        for (int step = 0; step < 360; step += 3) {
+            const float angle = glm::radians(static_cast<float>(step));
+            const glm::vec3 direction{std::sin(angle), 0, std::cos(angle)};
+            std::optional<RayHit> nearest;
+            for (const PhysicsWorld& one : alone) {
+                const auto hit = one.raycast(eye, direction, 12);
+                if (hit && (!nearest || hit->distance < nearest->distance)) nearest = hit;
+            }
+            const auto hit = all.raycast(eye, direction, 12);
+            SCOPED_TRACE(testing::Message() << "eye " << eye.x << ", " << eye.z << " at " << step);
+            ASSERT_EQ(hit.has_value(), nearest.has_value());
+            if (!hit) continue;
+            EXPECT_EQ(hit->userId, nearest->userId);
+            EXPECT_EQ(hit->distance, nearest->distance);
+        }
+    }
 }
 
 TEST(PhysicsWorldSpheres, RadiusChangeReachesQueriesAndContacts) {

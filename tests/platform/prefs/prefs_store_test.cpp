@@ -175,6 +175,28 @@ TEST_F(PrefsStoreTest, ASetSurvivesTheProcessBeingKilledRightAfterIt) {
     EXPECT_EQ(Prefs::getString("SceneKeysFound", ""), "1,");
 }
 
+TEST_F(PrefsStoreTest, AKillInsideABatchKeepsNoneOfItsSets) {
+    Prefs::close();
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        Prefs::open(storePath());
+        Prefs::setInt("CoinsCount", 100);
+        const PrefsBatch win;
+        Prefs::setInt("CoinsCount", 150);
+        Prefs::setString("SceneKeysFound", "1,");
+        kill(getpid(), SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    ASSERT_TRUE(Prefs::open(storePath()));
+    EXPECT_EQ(Prefs::getInt("CoinsCount", 0), 100);
+    EXPECT_EQ(Prefs::getString("SceneKeysFound", ""), "");
+}
+
 TEST_F(PrefsStoreTest, AnUnopenablePathFallsBackToMemoryWithOneError) {
     const std::string path = (dir_ / "missing-folder" / "prefs.db").string();
     startTrace();

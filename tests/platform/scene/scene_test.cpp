@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -64,6 +67,15 @@ class Sample : public Component {
     }
 };
 REGISTER_COMPONENT(Sample);
+
+}  // namespace
+
+template <>
+struct platform::EnumRange<Sample::Kind> {
+    static constexpr auto first = Sample::Kind::A, last = Sample::Kind::B;
+};
+
+namespace {
 
 class SceneTest : public EngineTest {
   protected:
@@ -216,6 +228,28 @@ TEST_F(SceneTest, BadFilesAreRefusedWithFilePathAndReason) {
         {R"({"objects": [{"id": "x"}, {"id": "x"}]})", "the id 'x' is used twice"},
         {R"({"objects": {}})", "needs an \"objects\" array"},
         {R"({"objects": [}})", "parse error"},
+        // Numbers a field's type cannot hold are refused before any conversion.
+        {R"({"objects": [{"components": [{"type": "Sample", "fields": {"count": 3e9}}]}]})",
+         "fields.count: expected a whole number from -2147483648 to 2147483647, found 3000000000"},
+        {R"({"objects": [{"components": [{"type": "Sample", "fields": {"count": -1e300}}]}]})",
+         "fields.count: expected a whole number"},
+        {R"({"objects": [{"components": [{"type": "Sample", "fields": {"speed": 1e39}}]}]})",
+         "fields.speed: expected a number of at most"},
+        {R"({"objects": [{"components": [{"type": "Sample", "fields": {"amounts": [1, 1e20]}}]}]})",
+         "fields.amounts[1]: expected a whole number"},
+        {R"({"objects": [{"position": [0, -1e39, 0]}]})", "$.objects[0].position[1]: expected a"},
+        {R"({"objects": [{"components": [{"type": "Sample", "fields": {"kind": 2}}]}]})",
+         "fields.kind: expected one of the whole numbers 0 to 1, found 2"},
+        {R"({"objects": [{"components": [{"type": "Sample", "fields": {"kind": 0.5}}]}]})",
+         "fields.kind: expected one of the whole numbers 0 to 1"},
+        {R"({"objects": [{"components": [{"type": "Sample", "fields": {"kind": -1e300}}]}]})",
+         "fields.kind: expected one of the whole numbers 0 to 1"},
+        {R"({"objects": [{"layer": 1e12}]})", "$.objects[0].layer: expected a whole number"},
+        {R"({"objects": [{"components": [{"type": "Sample", "fields": {"onDone": [
+            {"target": null, "method": "Bump", "arg": 1e60}]}}]}]})",
+         "onDone[0].arg: expected a number of at most"},
+        {R"({"objects": [{"components": [{"type": "Sample", "fields": {"count": 1e400}}]}]})",
+         "number overflow"},
     };
     write("scenes/Second.json", R"({"objects": [{"name": "Survivor"}]})");
     ASSERT_TRUE(load("Second").empty());
@@ -232,6 +266,110 @@ TEST_F(SceneTest, BadFilesAreRefusedWithFilePathAndReason) {
     }
     EXPECT_FALSE(load("7").empty());
     EXPECT_FALSE(load("NoSuchScene").empty());
+}
+
+// An instance's override replaces a list the prefab filled with references or event bindings:
+// longer, shorter or empty, only the override's entries are resolved, into the list as it is.
+TEST_F(SceneTest, OverridingAListOfReferencesOrBindingsResolvesIntoTheNewList) {
+    write("prefabs/Board.json", R"({"name": "Board", "components": [{"type": "Sample",
+        "fields": {"targets": ["pin", "pin", "pin"], "route": [{"marker": "pin"}],
+                   "onDone": [{"target": "pin", "component": "Sample", "method": "Bump"},
+                              {"target": "pin", "component": "Sample", "method": "Bump"}]}}],
+        "children": [{"id": "pin", "name": "Pin", "components": [{"type": "Sample"}]}]})");
+    struct Case {
+        const char* set;
+        std::size_t targets, bindings;
+    };
+    const Case cases[] = {
+        {R"({"targets": [], "onDone": []})", 0, 0},
+        {R"({"targets": ["far"], "onDone": [{"target": "far", "component": "Sample",
+                                             "method": "Bump", "arg": 1}]})",
+         1, 1},
+        {R"({"targets": ["far", "far", "far", "far", "far", "far", "far", "far", "far"],
+             "route": [{"marker": "far"}, {"marker": "far"}, {"marker": "far"}]})",
+         9, 2},
+    };
+    for (const Case& c : cases) {
+        write("scenes/First.json", std::string(R"({"objects": [
+            {"prefab": "prefabs/Board.json", "set": {"": {"Sample": )") +
+                                       c.set + R"(}}},
+            {"id": "far", "name": "Far", "components": [{"type": "Sample"}]}]})");
+        ASSERT_EQ(load("First"), std::vector<std::string>{}) << c.set;
+        Sample& board = *world.findObject("Board")->getComponent<Sample>();
+        GameObject* far = world.findObject("Far");
+        ASSERT_EQ(board.targets.size(), c.targets) << c.set;
+        for (const Ref<GameObject>& target : board.targets)
+            EXPECT_EQ(target.get(), far) << c.set;
+        for (const Waypoint& point : board.route)
+            EXPECT_NE(point.marker.get(), nullptr) << c.set;
+        ASSERT_EQ(board.onDone.bindings().size(), c.bindings) << c.set;
+        if (c.bindings == 1) {
+            EXPECT_EQ(board.onDone.bindings()[0].target.get(), far);
+        }
+    }
+}
+
+// A prefab that includes itself at every level multiplies; the load stops at a bound with a
+// located error instead of building millions of objects.
+TEST_F(SceneTest, APrefabIncludingItselfManyTimesIsRefusedQuickly) {
+    write("prefabs/Bomb.json", R"({"name": "Bomb", "children": [
+        {"prefab": "prefabs/Bomb.json"}, {"prefab": "prefabs/Bomb.json"},
+        {"prefab": "prefabs/Bomb.json"}, {"prefab": "prefabs/Bomb.json"}]})");
+    write("scenes/First.json", R"({"objects": [{"prefab": "prefabs/Bomb.json"}]})");
+    const std::vector<std::string> errors = load("First");
+    ASSERT_FALSE(errors.empty());
+    const bool bounded = std::any_of(errors.begin(), errors.end(), [](const std::string& line) {
+        return line.find("Bomb.json: $.children[3].prefab: more than 2000 prefab instances") !=
+               std::string::npos;
+    });
+    EXPECT_TRUE(bounded) << errors.back();
+    step();
+    EXPECT_EQ(world.objects().size(), 0u);
+}
+
+// Scene, prefab and clip paths lead only to regular files of bounded size, and asset paths stay
+// inside the assets folder once links are followed.
+TEST_F(SceneTest, OnlyRegularTextFilesInsideTheAssetsFolderAreRead) {
+    const fs::path outside = dir.parent_path() / (dir.filename().string() + "-outside.json");
+    std::ofstream(outside) << R"({"name": "Outside"})";
+    fs::create_symlink(outside, dir / "prefabs" / "Leak.json");
+    fs::create_symlink(dir / "prefabs" / "Spot.json", dir / "prefabs" / "Alias.json");
+    ASSERT_EQ(::mkfifo((dir / "prefabs" / "Pipe.json").c_str(), 0600), 0);
+    fs::create_directories(dir / "prefabs" / "Folder.json");
+    {
+        std::ofstream big(dir / "prefabs" / "Big.json");
+        big << "{\"name\": \"" << std::string(17u << 20, 'x') << "\"}";
+    }
+    struct Case {
+        std::string scene;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"prefab": "prefabs/Leak.json"}]})", "leads out of the assets folder"},
+        {R"({"objects": [{"prefab": "prefabs/Pipe.json"}]})", "Pipe.json: not a regular file"},
+        {R"({"objects": [{"prefab": "prefabs/Folder.json"}]})", "Folder.json: not a regular file"},
+        {R"({"objects": [{"prefab": "prefabs/Big.json"}]})", "Big.json: too large"},
+        {R"({"objects": [{"components": [{"type": "AudioSource",
+            "fields": {"clip": "prefabs/Pipe.json"}}]}]})",
+         "fields.clip: clip "},
+        {std::string(R"({"objects": [{"name": "A"}]})") + '\0' + "junk", "a NUL byte at offset 28"},
+        {std::string(R"({"objects": [)") + std::string(70, '[') + std::string(70, ']') + "]}",
+         "nested more than 64 levels deep at byte"},
+    };
+    for (const Case& c : cases) {
+        write("scenes/First.json", c.scene);
+        const std::vector<std::string> errors = load("First");
+        ASSERT_FALSE(errors.empty()) << c.scene.substr(0, 80);
+        EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0].substr(0, 300);
+    }
+    write("scenes/First.json", R"({"objects": [{"prefab": "prefabs/Alias.json"}]})");
+    EXPECT_EQ(load("First"), std::vector<std::string>{});  // a link inside the folder is fine
+    fs::remove(outside);
+
+    ASSERT_EQ(::mkfifo((dir / "scenes" / "Second.json").c_str(), 0600), 0);
+    const std::vector<std::string> errors = load("Second");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Second.json: not a regular file"), std::string::npos) << errors[0];
 }
 
 }  // namespace

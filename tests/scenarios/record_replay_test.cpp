@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -106,9 +107,13 @@ TEST_F(RecordReplay, AScriptsPressesTapsAndBackKeyAreRecordedAtTheirTimesAndRepl
 // Windowed play records on the fixed step with input taken before each step, so a recording of
 // the bot in a window replays headless to the trace of the bot played headless.
 TEST_F(RecordReplay, AWindowedRecordingReplaysHeadlessLikeTheSameSessionPlayedHeadless) {
+    // The GL driver, loaded and dropped at run time, leaves allocations a leak checker cannot
+    // name; the game's own are checked by every headless run.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     const GameRun windowed = runGame("--scene 0 --seed 7 --size 180x320 --bot win --prefs " +
                                      (dir / "windowed.db").string() + " --record " + recording() +
                                      " --screenshot " + (dir / "end.png").string() + " --at 8");
+    unsetenv("ASAN_OPTIONS");
     ASSERT_EQ(windowed.exitCode, 0) << windowed.output;
     const double seconds = 8;
     const auto replayed = headless("replayed", seconds, "--input " + recording());

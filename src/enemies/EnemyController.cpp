@@ -239,6 +239,7 @@ void EnemyController::SetWalkSpeed(float value) {
 void EnemyController::Look(int materialIndex, bool record, bool yellow, bool red) {
     if (fovMeshRend && materialIndex < static_cast<int>(fovMaterials.size()))
         fovMeshRend->material = fovMaterials[static_cast<std::size_t>(materialIndex)];
+    if (EnemySight) EnemySight->alert = static_cast<EnemyFieldOfView::Alert>(materialIndex);
     if (enemyAnimator) enemyAnimator->setBool("Record", record);
     if (yellowAlert) yellowAlert->setActive(yellow);
     if (redAlert) redAlert->setActive(red);

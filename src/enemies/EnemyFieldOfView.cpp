@@ -41,6 +41,7 @@ void EnemyFieldOfView::Reflect(platform::TypeBuilder<EnemyFieldOfView>& type) {
         .field("edgeDistanceThreshold", &EnemyFieldOfView::edgeDistanceThreshold)
         .field("EC", &EnemyFieldOfView::EC)
         .field("directionOffset", &EnemyFieldOfView::directionOffset)
+        .field("outlineMeshFilter", &EnemyFieldOfView::outlineMeshFilter)
         .method("FindVisibleTargets", &EnemyFieldOfView::FindVisibleTargets)
         .method("DrawFieldOfView", &EnemyFieldOfView::DrawFieldOfView);
 }
@@ -164,7 +165,50 @@ void EnemyFieldOfView::DrawFieldOfView() {
         triangles.push_back(k + 1);
         triangles.push_back(k + 2);
     }
+    DrawOutline(vertices);
     if (viewMeshFilter) viewMeshFilter->setTriangles(std::move(vertices), std::move(triangles));
+}
+
+// A flat ribbon around the fan (origin, the points in order, back to the origin), in the cone's
+// own space; dashed while suspicious, so the pattern, not the hue, tells the two alerts apart.
+void EnemyFieldOfView::DrawOutline(const std::vector<glm::vec3>& fan) {
+    if (!outlineMeshFilter) return;
+    std::vector<glm::vec3> vertices;
+    std::vector<int> triangles;
+    const float width = alert == Alert::Alarmed ? 0.16f : 0.1f;
+    const float dash = 0.35f, gap = 0.25f;  // world units along the rim
+    float along = 0;                        // distance walked, for the dashes
+    const auto quad = [&](glm::vec3 a, glm::vec3 b, glm::vec3 side) {
+        const int first = static_cast<int>(vertices.size());
+        vertices.insert(vertices.end(), {a + side, a - side, b - side, b + side});
+        triangles.insert(triangles.end(),
+                         {first, first + 1, first + 2, first, first + 2, first + 3});
+    };
+    if (alert != Alert::Calm && fan.size() >= 3) {
+        for (std::size_t k = 0; k < fan.size(); ++k) {
+            const glm::vec3 a = fan[k];
+            const glm::vec3 b = fan[(k + 1) % fan.size()];
+            const float length = glm::length(b - a);
+            if (length < 1e-5f) continue;
+            const glm::vec3 direction = (b - a) / length;
+            const glm::vec3 side =
+                glm::normalize(glm::cross(glm::vec3(0, 1, 0), direction)) * (width * 0.5f);
+            if (alert == Alert::Alarmed) {
+                quad(a, b, side);
+                continue;
+            }
+            // The dashes lie at whole periods along the rim; keep the parts on this segment.
+            const float period = dash + gap;
+            for (float start = std::floor(along / period) * period; start < along + length;
+                 start += period) {
+                const float from = std::max(start, along) - along;
+                const float to = std::min(start + dash, along + length) - along;
+                if (to > from) quad(a + direction * from, a + direction * to, side);
+            }
+            along += length;
+        }
+    }
+    outlineMeshFilter->setTriangles(std::move(vertices), std::move(triangles));
 }
 
 glm::vec3 EnemyFieldOfView::DirectionFromAngle(float AngleInDegrees, bool angleIsGlobal) const {

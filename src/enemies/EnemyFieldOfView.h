@@ -44,6 +44,11 @@ class EnemyFieldOfView : public platform::Component {
     float edgeDistanceThreshold = 0;
     platform::Ref<EnemyController> EC;
     glm::vec3 directionOffset{0};  // added to every drawing ray
+    // Draws the cone's rim, so that its state reads without its colour: none while calm, dashed
+    // while suspicious, solid and wider while alarmed.
+    platform::Ref<platform::MeshFilter> outlineMeshFilter;
+    enum class Alert { Calm = 0, Suspicious = 1, Alarmed = 2 };
+    Alert alert = Alert::Calm;  // set by the enemy with the cone's material
 
     void onEnable() override;
     void onStart() override;
@@ -60,6 +65,7 @@ class EnemyFieldOfView : public platform::Component {
 
   private:
     void DrainPopularity();
+    void DrawOutline(const std::vector<glm::vec3>& fan);
 
     bool followingPlayer = false;
     platform::RoutineHandle searchRoutine;

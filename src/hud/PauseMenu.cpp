@@ -10,6 +10,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/loop/time.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "player/AudioManager.h"
 
@@ -61,6 +62,55 @@ void PauseMenu::onStart() {
     if (!panel) reportLevelDataError(*this, "panel", "is unset; the game cannot pause");
     if (settingButton) settingButton->GoDown();
     ShowStates();
+}
+
+void PauseMenu::onUpdate() {
+    FitCard();
+}
+
+// Upright, the card stacks its six buttons. On a screen on its side the canvas shrinks to the
+// height, which would squeeze them below a finger's 48 dp, so they go in two columns of three
+// rows, each row tall enough for one.
+void PauseMenu::FitCard() {
+    const glm::vec2 screen = platform::Canvas::screenSize();
+    const bool onItsSide = screen.x > screen.y;
+    if (onItsSide_ == onItsSide) return;
+    onItsSide_ = onItsSide;
+    if (upright_.empty()) {
+        for (const char* path :
+             {"PausePanel/Card", "PausePanel/Card/Title", "PausePanel/Card/ResumeButton",
+              "PausePanel/Card/ReplayButton", "PausePanel/Card/SoundToggle",
+              "PausePanel/Card/MusicToggle", "PausePanel/Card/VibrationToggle",
+              "PausePanel/Card/MotionToggle"}) {
+            platform::Transform* found = transform().find(path);
+            platform::RectTransform* rect =
+                found ? found->gameObject().getComponent<platform::RectTransform>() : nullptr;
+            if (!rect) {
+                reportLevelDataError(*this, path, "is missing; the card keeps its layout");
+                upright_.clear();
+                return;
+            }
+            upright_.push_back({rect, rect->sizeDelta(), rect->anchoredPosition()});
+        }
+    }
+    for (std::size_t i = 0; i < upright_.size(); ++i) {
+        platform::RectTransform* rect = upright_[i].rect.get();
+        if (!rect) continue;
+        if (!onItsSide) {
+            rect->sizeDelta(upright_[i].size);
+            rect->anchoredPosition(upright_[i].position);
+        } else if (i == 0) {
+            rect->sizeDelta({1760, 1240});
+            rect->anchoredPosition({0, 0});
+        } else if (i == 1) {
+            rect->anchoredPosition({0, 500});
+        } else {
+            const std::size_t button = i - 2;
+            rect->sizeDelta({760, 270});
+            rect->anchoredPosition(
+                {button < 3 ? -410.0f : 410.0f, 190.0f - 300.0f * static_cast<float>(button % 3)});
+        }
+    }
 }
 
 void PauseMenu::Pause() {

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
 #include "platform/object/component.h"
 #include "platform/object/ref.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
 class PanelSlideInAnim;
@@ -22,6 +28,7 @@ class PauseMenu : public platform::Component {
 
     void onEnable() override;
     void onStart() override;
+    void onUpdate() override;
     void onDisable() override;
 
     bool IsPaused() const { return paused_; }
@@ -38,6 +45,16 @@ class PauseMenu : public platform::Component {
 
   private:
     void ShowStates();
+    void FitCard();
+
+    // The card and its buttons as the prefab lays them out, upright.
+    struct Placement {
+        platform::Ref<platform::RectTransform> rect;
+        glm::vec2 size{0};
+        glm::vec2 position{0};
+    };
+    std::vector<Placement> upright_;
+    std::optional<bool> onItsSide_;
 
     bool paused_ = false;
     float timeScaleBeforePause_ = 1;

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "core/PreferenceManager.h"
+#include "enemies/EnemyController.h"
+#include "enemies/EnemyFieldOfView.h"
 #include "hud/PauseMenu.h"
 #include "hud/UIManager.h"
 #include "platform/graphics/scene_renderer.h"
@@ -129,6 +131,42 @@ TEST_F(FeelRender, ThePausePanelTheCaughtBannerAndTheCaughtScreensOneButtonShow)
         }
     ASSERT_GE(right, left) << "no button drawn";
     EXPECT_NEAR((left + right) / 2.0f, pixels.width / 2.0f, 3);
+}
+
+// The neighbour's cone in level 1 as it turns suspicious, then alarmed: its dark rim comes in
+// dashes, then whole, so the state shows to a player who cannot tell its colours apart.
+TEST_F(FeelRender, TheConesRimShowsItsStateWithoutItsColour) {
+    load("Level1");
+    seconds(2);
+    EnemyController& neighbour = *gm->Enemies.at(0);
+    const auto brightness = [](glm::vec4 c) { return c.r + c.g + c.b; };
+    // The rim's pixels: much darker with it drawn than without.
+    platform::GameObject& outline = neighbour.EnemySight->outlineMeshFilter->gameObject();
+    const auto rimPixels = [&] {
+        draw();
+        const Pixels with = pixels;
+        outline.setActive(false);
+        draw();
+        outline.setActive(true);
+        int found = 0;
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x)
+                if (brightness(glm::vec4(pixels.at(x, y)) / 255.0f) -
+                        brightness(glm::vec4(with.at(x, y)) / 255.0f) >
+                    1.0f)
+                    ++found;
+        return found;
+    };
+    const int calm = rimPixels();
+    neighbour.RunToPlayerPosition();
+    step();
+    const int suspicious = rimPixels();
+    neighbour.SetPlayerTarget(&player->transform());
+    step();
+    const int alarmed = rimPixels();
+    EXPECT_EQ(calm, 0);
+    EXPECT_GT(suspicious, 300);
+    EXPECT_GT(alarmed, suspicious + 300);
 }
 
 // A fart let off in front of the showcase camera: a green cloud, and nothing once it is over.

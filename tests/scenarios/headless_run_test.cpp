@@ -118,7 +118,7 @@ TEST_F(HeadlessRun, APlayerWinsTheFirstLevelAndGoesOnToTheSecond) {
 // with no stars and no way on, no coins are paid, the level's key is given up and the level
 // end still goes to analytics.
 TEST_F(HeadlessRun, ACaughtPlayerEndsTheFirstLevelWithNothingEarned) {
-    run(15, json::array(), " --bot caught");
+    run(17, json::array(), " --bot caught");  // the tutorial's cards take their time to rise
     EXPECT_TRUE(records("error").empty()) << records("error")[0].dump();
 
     const auto analytics = records("analytics");

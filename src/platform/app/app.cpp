@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "platform/app/input_recorder.h"
 #include "platform/app/input_script.h"
 #include "platform/app/output_file.h"
 #include "platform/app/random.h"
@@ -68,6 +69,17 @@ int runHeadless(const Options& options, InputDriver* bot) {
         if (!Trace::open(options.tracePath))
             return fail(options.tracePath + ": cannot open the trace file for writing");
     }
+    InputRecorder recorder;
+    if (!options.recordPath.empty()) {
+        std::vector<NamedFile> kept = runFiles(options.scene, options.inputScript, prefsPath);
+        if (!options.tracePath.empty()) kept.push_back({"the trace", options.tracePath});
+        if (const std::optional<std::string> clash = overwrites(options.recordPath, kept))
+            return fail("--record: " + options.recordPath + " is " + *clash +
+                        "; the recording would overwrite it");
+        if (!recorder.open(options.recordPath, options.scene.empty() ? "0" : options.scene,
+                           options.seed, error))
+            return fail(error);
+    }
 
     Random::seed(options.seed);
     Time::reset();
@@ -88,8 +100,10 @@ int runHeadless(const Options& options, InputDriver* bot) {
     for (long long i = 0; i < frames; ++i) {
         script.dispatchUntil(Time::unscaledTime());
         if (bot) bot->beforeFrame();
+        recorder.afterInput();
         world.step(static_cast<float>(options.dt));
     }
+    recorder.close();
     writeState();
     Trace::close();
     return 0;

@@ -83,6 +83,13 @@ const std::vector<OptionRule>& rules() {
              o.inputScript = v;
              return true;
          }},
+        {"--record", "FILE",
+         "write what the player does as an input script that --input replays (windowed play "
+         "then runs on the fixed time step)",
+         [](Options& o, std::string_view v, std::string&) {
+             o.recordPath = v;
+             return true;
+         }},
         {"--trace", "FILE", "headless: write the trace, one JSON object per line",
          [](Options& o, std::string_view v, std::string&) {
              o.tracePath = v;

@@ -15,7 +15,8 @@ struct Options {
     double dt = 1.0 / 60.0;
     std::string inputScript;
     std::string tracePath;
-    std::string prefsPath;  // the user's data folder when empty
+    std::string recordPath;  // where to write what the player did, as an input script
+    std::string prefsPath;   // the user's data folder when empty
     std::uint64_t seed = 1;
     int width = 720;
     int height = 1280;

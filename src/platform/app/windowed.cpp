@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/app/app.h"
 #include "platform/app/input.h"
+#include "platform/app/input_recorder.h"
 #include "platform/app/input_script.h"
 #include "platform/app/output_file.h"
 #include "platform/app/random.h"
@@ -56,8 +58,8 @@ glm::vec2 keyboardAxes() {
 
 class Session {
   public:
-    Session(Window& window, InputScript& script, InputDriver* bot)
-        : window_(window), script_(script), bot_(bot) {}
+    Session(Window& window, InputScript& script, InputDriver* bot, InputRecorder& recorder)
+        : window_(window), script_(script), bot_(bot), recorder_(recorder) {}
 
     // Handles pending window events; false once the player closes the window.
     bool pumpEvents() {
@@ -77,7 +79,7 @@ class Session {
                 // Touches arrive twice, as fingers and as a synthetic mouse: take the fingers.
                 case SDL_MOUSEBUTTONDOWN:
                     if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                        UiInput::pointerDown(glm::vec2(e.button.x, e.button.y) * toPixels, 0);
+                        pointerDown(glm::vec2(e.button.x, e.button.y) * toPixels, 0);
                     break;
                 case SDL_MOUSEMOTION:
                     if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
@@ -85,7 +87,7 @@ class Session {
                     break;
                 case SDL_MOUSEBUTTONUP:
                     if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                        UiInput::pointerUp(glm::vec2(e.button.x, e.button.y) * toPixels, 0);
+                        pointerUp(glm::vec2(e.button.x, e.button.y) * toPixels, 0);
                     break;
                 case SDL_FINGERDOWN:
                 case SDL_FINGERMOTION:
@@ -96,7 +98,9 @@ class Session {
                     if (e.key.keysym.scancode == SDL_SCANCODE_SPACE && !e.key.repeat)
                         Input::pressNamed().raise("ActionButton");
                     if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE && !e.key.repeat) {
-                        if (Input::back().empty()) return false;
+                        // The recorder listens too, but only the game's own listener keeps the
+                        // window open.
+                        if (Input::back().size() <= (recorder_.isOpen() ? 1u : 0u)) return false;
                         Input::back().raise();
                     }
                     break;
@@ -115,6 +119,7 @@ class Session {
         keyboardHeld_ = keys != glm::vec2(0);
         script_.dispatchUntil(Time::unscaledTime());
         if (bot_) bot_->beforeFrame();
+        recorder_.afterInput();
         return true;
     }
 
@@ -127,14 +132,25 @@ class Session {
     void finger(const SDL_TouchFingerEvent& f, glm::ivec2 drawable) {
         const glm::vec2 at(f.x * float(drawable.x), f.y * float(drawable.y));
         const int id = static_cast<int>(f.fingerId % 1000) + 1;  // 0 is the mouse
-        if (f.type == SDL_FINGERDOWN) UiInput::pointerDown(at, id);
+        if (f.type == SDL_FINGERDOWN) pointerDown(at, id);
         if (f.type == SDL_FINGERMOTION) UiInput::pointerMove(at, id);
-        if (f.type == SDL_FINGERUP) UiInput::pointerUp(at, id);
+        if (f.type == SDL_FINGERUP) pointerUp(at, id);
+    }
+
+    void pointerDown(glm::vec2 at, int id) {
+        recorder_.pointerDown(id, UiInput::receiverAt(at));
+        UiInput::pointerDown(at, id);
+    }
+
+    void pointerUp(glm::vec2 at, int id) {
+        recorder_.pointerUp(id);
+        UiInput::pointerUp(at, id);
     }
 
     Window& window_;
     InputScript& script_;
     InputDriver* bot_;
+    InputRecorder& recorder_;
     bool keyboardHeld_ = false;
 };
 
@@ -153,6 +169,18 @@ int runWindowed(const Options& options, InputDriver* bot) {
                 options.screenshotPath, runFiles(options.scene, options.inputScript, prefsPath)))
             return fail("--screenshot: " + options.screenshotPath + " is " + *clash +
                         "; the screenshot would overwrite it");
+    InputRecorder recorder;
+    if (!options.recordPath.empty()) {
+        std::vector<NamedFile> kept = runFiles(options.scene, options.inputScript, prefsPath);
+        if (!options.screenshotPath.empty())
+            kept.push_back({"the screenshot", options.screenshotPath});
+        if (const std::optional<std::string> clash = overwrites(options.recordPath, kept))
+            return fail("--record: " + options.recordPath + " is " + *clash +
+                        "; the recording would overwrite it");
+        if (!recorder.open(options.recordPath, options.scene.empty() ? "0" : options.scene,
+                           options.seed, error))
+            return fail(error);
+    }
 
     Window window;
     WindowOptions windowOptions;
@@ -174,7 +202,7 @@ int runWindowed(const Options& options, InputDriver* bot) {
         int exitCode = 0;
         {
             World world;
-            Session session(window, script, bot);
+            Session session(window, script, bot, recorder);
             session.resized();
             std::vector<std::string> errors;
             if (!SceneManager::loadNow(options.scene.empty() ? "0" : options.scene, errors)) {
@@ -186,11 +214,24 @@ int runWindowed(const Options& options, InputDriver* bot) {
             SceneRenderer sceneRenderer(renderer);
             Uint64 last = SDL_GetPerformanceCounter();
             const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-            while (exitCode == 0 && session.pumpEvents()) {
+            double owed = 0;  // real time not yet stepped, while recording
+            bool open = true;
+            while (exitCode == 0 && open) {
                 const Uint64 now = SDL_GetPerformanceCounter();
                 const double dt = static_cast<double>(now - last) / frequency;
                 last = now;
-                world.step(static_cast<float>(dt));
+                if (recorder.isOpen()) {
+                    // A recording replays headless on the fixed step, input taken before each
+                    // step, so play runs the same way; a slow machine slows the game down
+                    // rather than catching up without end.
+                    owed = std::min(owed + dt, 4 * options.dt);
+                    for (; open && owed >= options.dt; owed -= options.dt)
+                        if ((open = session.pumpEvents()))
+                            world.step(static_cast<float>(options.dt));
+                } else if ((open = session.pumpEvents())) {
+                    world.step(static_cast<float>(dt));
+                }
+                if (!open) break;
                 sceneRenderer.draw();
                 if (!options.screenshotPath.empty() &&
                     Time::unscaledTime() >= options.screenshotAt) {
@@ -201,6 +242,7 @@ int runWindowed(const Options& options, InputDriver* bot) {
                 window.swap();
             }
         }
+        recorder.close();
         Audio::useBackend(nullptr);
         Haptics::useBackend(nullptr);
         Prefs::close();

@@ -1,5 +1,6 @@
 #include "platform/ui/ui_input.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -63,16 +64,37 @@ bool takesPointers(const GameObject& object) {
     return false;
 }
 
-// Walks in drawing order, so the last element hit is the front-most one.
-void findFrontHit(GameObject& object, glm::vec2 point, GameObject*& front) {
+GameObject* receiverFor(GameObject* hit);
+
+// What a pointer at a screen point finds, walking in drawing order so that later finds are
+// further in front: the front-most element it lands on, and the front-most control (an element
+// with a handler) whose touch area, grown to the minimum touch size, it lands on.
+struct Finds {
+    GameObject* drawn = nullptr;
+    int drawnOrder = -1;
+    GameObject* touched = nullptr;
+    int touchedOrder = -1;
+    int order = 0;
+};
+
+void findFrontHit(GameObject& object, glm::vec2 point, Finds& finds) {
     if (!object.activeInHierarchy()) return;
     for (const CanvasGroup* group : object.getComponents<CanvasGroup>())
         if (group->enabled() && !group->blocksRaycasts) return;
     if (takesPointers(object))
-        if (const RectTransform* rect = object.getComponent<RectTransform>())
-            if (rect->containsScreenPoint(point)) front = &object;
+        if (const RectTransform* rect = object.getComponent<RectTransform>()) {
+            const int order = finds.order++;
+            if (rect->containsScreenPoint(point)) {
+                finds.drawn = &object;
+                finds.drawnOrder = order;
+            }
+            if (UiInput::touchArea(*rect).contains(point) && receiverFor(&object)) {
+                finds.touched = &object;
+                finds.touchedOrder = order;
+            }
+        }
     for (Transform* child : object.transform().children())
-        findFrontHit(child->gameObject(), point, front);
+        findFrontHit(child->gameObject(), point, finds);
 }
 
 bool hasHandler(const GameObject& object) {
@@ -167,11 +189,34 @@ GameObject* UiInput::hitTest(glm::vec2 screenPoint) {
     const std::vector<Canvas*> canvases = Canvas::drawOrder();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         if (isCapturedAway((*it)->gameObject())) continue;
-        GameObject* front = nullptr;
-        findFrontHit((*it)->gameObject(), screenPoint, front);
-        if (front) return front;
+        Finds finds;
+        findFrontHit((*it)->gameObject(), screenPoint, finds);
+        // A control drawn under the point keeps it; a small control's touch area takes it from
+        // what lies behind that control, never from what is drawn in front of it.
+        if (finds.drawn && receiverFor(finds.drawn)) return finds.drawn;
+        if (finds.touched && finds.touchedOrder > finds.drawnOrder) return finds.touched;
+        if (finds.drawn) return finds.drawn;
     }
     return nullptr;
+}
+
+float UiInput::minTouchSize() {
+    const glm::vec2 screen = Canvas::screenSize();
+    return std::min(screen.x, screen.y) * kMinTouchDp / kShortSideDp;
+}
+
+UiRect UiInput::touchArea(const RectTransform& rect) {
+    UiRect area = rect.screenRect();
+    // Nothing drawn, nothing to touch: an element scaled to nothing stays out of reach.
+    if (area.size.x <= 0 || area.size.y <= 0) return area;
+    const glm::vec2 grown = glm::max(area.size, glm::vec2(minTouchSize()));
+    area.position -= (grown - area.size) * 0.5f;
+    area.size = grown;
+    return area;
+}
+
+GameObject* UiInput::receiverAt(glm::vec2 screenPoint) {
+    return receiverFor(hitTest(screenPoint));
 }
 
 void UiInput::pointerDown(glm::vec2 screenPoint, int pointerId) {

@@ -3,9 +3,12 @@
 #include <glm/glm.hpp>
 #include <string>
 
+#include "platform/ui/ui_rect.h"
+
 namespace platform {
 
 class GameObject;
+class RectTransform;
 
 // Routes pointers to the interface of the current world. Window touches and the mouse come in
 // as screen pixels (origin top left); scripted presses and taps come from Input, by element name
@@ -23,9 +26,20 @@ class UiInput {
     static void pointerUp(glm::vec2 screenPoint, int pointerId = 0);
 
     // The front-most element under a screen point that pointers can hit: an enabled Image with
-    // raycastTarget, or a Joystick. Later siblings and children are in front of earlier ones and
-    // of their parents; canvases with a higher sortOrder in front of the others.
+    // raycastTarget, or a Joystick; failing a control drawn there, one whose touch area is. Later
+    // siblings and children are in front of earlier ones and of their parents; canvases with a
+    // higher sortOrder in front of the others.
     static GameObject* hitTest(glm::vec2 screenPoint);
+    // Touch targets are at least 48 dp each way, centred on what is drawn: a control drawn
+    // smaller takes pointers that land within that size of it. The screen's short side is taken
+    // as 360 dp, the narrowest phone's, whatever the window.
+    static constexpr float kMinTouchDp = 48.0f;
+    static constexpr float kShortSideDp = 360.0f;
+    static float minTouchSize();  // in screen pixels
+    static UiRect touchArea(const RectTransform& rect);
+
+    // The element whose handlers a pointer going down at this screen point would reach.
+    static GameObject* receiverAt(glm::vec2 screenPoint);
 
     // A pointer at the centre of the active element with this name (or "Root/Child" path); false
     // and an error line when there is none, or when releasing one not pressed by name.

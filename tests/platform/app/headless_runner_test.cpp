@@ -80,6 +80,8 @@ TEST_F(HeadlessRunner, BadInputEndsWithOneLineAndExitCodeTwo) {
          "bad_input.json: $.events[1]: expected one of"},
         {"--scene " + fixture("empty_room.json") + " --trace /nonexistent/dir/t.jsonl",
          "cannot open the trace file"},
+        {"--scene " + fixture("empty_room.json") + " --record /nonexistent/dir/r.json",
+         "/nonexistent/dir/r.json: cannot open the recording for writing"},
         // Out of range, the frame count would overflow: no run of zero frames that exits 0.
         {"--seconds 1e300", "--seconds: expected a number of seconds from 0 to 86400"},
         {"--seconds nan", "--seconds: expected a number of seconds"},
@@ -100,8 +102,9 @@ std::string bytesOf(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A trace naming one of the run's inputs or its store would destroy it before anything checks.
-TEST_F(HeadlessRunner, TheTraceIsNeverAnInputOrTheStore) {
+// A trace or a recording naming one of the run's inputs or its store would destroy it before
+// anything checks.
+TEST_F(HeadlessRunner, TheTraceAndTheRecordingAreNeverAnInputOrTheStore) {
     fs::copy_file(fixture("walk.json"), dir / "walk.json");
     fs::copy_file(fixture("empty_room.json"), dir / "room.json");
     fs::create_symlink(dir / "walk.json", dir / "link.json");
@@ -124,13 +127,19 @@ TEST_F(HeadlessRunner, TheTraceIsNeverAnInputOrTheStore) {
     };
     const std::string inputBytes = bytesOf(input), sceneBytes = bytesOf(scene),
                       storeBytes = bytesOf(store);
-    for (const Case& c : cases) {
-        const GameRun r = runGame("--headless --frames 1 --scene " + scene + " --input " + input +
-                                  " --prefs " + store + " --trace " + c.trace);
-        EXPECT_EQ(r.exitCode, 2) << c.trace << "\n" << r.output;
-        EXPECT_NE(r.output.find("--trace: " + c.trace + " "), std::string::npos) << r.output;
-        EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
-    }
+    for (const std::string option : {"--trace", "--record"})
+        for (const Case& c : cases) {
+            const GameRun r = runGame("--headless --frames 1 --scene " + scene + " --input " +
+                                      input + " --prefs " + store + " " + option + " " + c.trace);
+            EXPECT_EQ(r.exitCode, 2) << option << " " << c.trace << "\n" << r.output;
+            EXPECT_NE(r.output.find(option + ": " + c.trace + " "), std::string::npos) << r.output;
+            EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
+        }
+    const std::string both = (dir / "out.jsonl").string();
+    const GameRun r = runGame("--headless --frames 1 --scene " + scene + " --prefs " + store +
+                              " --trace " + both + " --record " + both);
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("--record: " + both + " is the trace"), std::string::npos) << r.output;
     EXPECT_EQ(bytesOf(input), inputBytes);
     EXPECT_EQ(bytesOf(scene), sceneBytes);
     EXPECT_EQ(bytesOf(store), storeBytes);

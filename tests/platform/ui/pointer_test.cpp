@@ -146,3 +146,38 @@ TEST_F(UiTest, EventTriggerAddedAtRunTimeHearsPointers) {
 }
 
 }  // namespace
+
+namespace {
+
+// 48 dp on the 1080-wide screen, whose short side spans 360 dp: 144 pixels.
+TEST_F(UiTest, ASmallControlTakesFingersWithin48DpOfItsCentreUnlessSomethingIsDrawnInFront) {
+    image("Backdrop", {1080, 1920});  // no handler: it only stops pointers
+    Image& small = image("Small", {60, 60});
+    small.gameObject().addComponent<Probe>();
+    Image& neighbour = image("Neighbour", {200, 200}, {150, 0});  // drawn from 590 to 790
+    neighbour.gameObject().addComponent<Probe>();
+    const auto hitName = [](glm::vec2 p) {
+        GameObject* hit = UiInput::hitTest(p);
+        return hit ? hit->name : std::string("nothing");
+    };
+    EXPECT_FLOAT_EQ(UiInput::minTouchSize(), 144);
+    EXPECT_EQ(hitName(kCentre + glm::vec2(0, 70)), "Small");      // past its 30 drawn, within 72
+    EXPECT_EQ(hitName(kCentre + glm::vec2(0, 75)), "Backdrop");   // beyond 72
+    EXPECT_EQ(hitName(kCentre + glm::vec2(60, 0)), "Neighbour");  // drawn there, so it keeps it
+
+    // In landscape the short side is the height: 1080 pixels, 144 again.
+    Canvas::setScreenSize(1920, 1080);
+    EXPECT_FLOAT_EQ(UiInput::minTouchSize(), 144);
+    const glm::vec2 centre = small.gameObject().getComponent<RectTransform>()->screenCentre();
+    EXPECT_EQ(hitName(centre + glm::vec2(0, 70)), "Small");  // drawn 34 pixels wide here
+    Canvas::setScreenSize(1080, 1920);
+
+    // A panel drawn in front keeps the finger; so does nothing, for a control scaled to nothing.
+    Image& panel = image("Panel", {1080, 200}, {0, -140});  // covers 1000 to 1200
+    EXPECT_EQ(hitName(kCentre + glm::vec2(0, 70)), "Panel");
+    panel.gameObject().setActive(false);
+    small.gameObject().transform().localScale(glm::vec3(0));
+    EXPECT_EQ(hitName(kCentre + glm::vec2(0, 20)), "Backdrop");
+}
+
+}  // namespace

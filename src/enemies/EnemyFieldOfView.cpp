@@ -134,7 +134,8 @@ void EnemyFieldOfView::DrawFieldOfView() {
     }
     const float stepAngle = viewAngle / static_cast<float>(stepCount);
     const float yaw = transform().eulerAngles().y;
-    std::vector<glm::vec3> points;
+    std::vector<glm::vec3>& points = fanPoints;
+    points.clear();
     ViewCastInfo previous;
     for (int i = 0; i <= stepCount; ++i) {
         const float angle = yaw - viewAngle * 0.5f + stepAngle * static_cast<float>(i);
@@ -154,27 +155,30 @@ void EnemyFieldOfView::DrawFieldOfView() {
         previous = cast;
     }
 
-    std::vector<glm::vec3> vertices(points.size() + 1, glm::vec3(0));
+    std::vector<glm::vec3>& vertices = fanVertices;
+    vertices.assign(points.size() + 1, glm::vec3(0));
     const glm::mat4 worldToLocal = transform().worldToLocalMatrix();
     for (std::size_t k = 0; k < points.size(); ++k)
         vertices[k + 1] = glm::vec3(worldToLocal * glm::vec4(points[k], 1));
-    std::vector<int> triangles;
-    triangles.reserve(3 * (points.size() - 1));
+    std::vector<int>& triangles = fanTriangles;
+    triangles.clear();
     for (int k = 0; k + 1 < static_cast<int>(points.size()); ++k) {
         triangles.push_back(0);
         triangles.push_back(k + 1);
         triangles.push_back(k + 2);
     }
     DrawOutline(vertices);
-    if (viewMeshFilter) viewMeshFilter->setTriangles(std::move(vertices), std::move(triangles));
+    if (viewMeshFilter) viewMeshFilter->setTriangles(vertices, triangles);
 }
 
 // A flat ribbon around the fan (origin, the points in order, back to the origin), in the cone's
 // own space; dashed while suspicious, so the pattern, not the hue, tells the two alerts apart.
 void EnemyFieldOfView::DrawOutline(const std::vector<glm::vec3>& fan) {
     if (!outlineMeshFilter) return;
-    std::vector<glm::vec3> vertices;
-    std::vector<int> triangles;
+    std::vector<glm::vec3>& vertices = outlineVertices;
+    std::vector<int>& triangles = outlineTriangles;
+    vertices.clear();
+    triangles.clear();
     const float width = alert == Alert::Alarmed ? 0.16f : 0.1f;
     const float dash = 0.35f, gap = 0.25f;  // world units along the rim
     float along = 0;                        // distance walked, for the dashes
@@ -208,7 +212,7 @@ void EnemyFieldOfView::DrawOutline(const std::vector<glm::vec3>& fan) {
             along += length;
         }
     }
-    outlineMeshFilter->setTriangles(std::move(vertices), std::move(triangles));
+    outlineMeshFilter->setTriangles(vertices, triangles);
 }
 
 glm::vec3 EnemyFieldOfView::DirectionFromAngle(float AngleInDegrees, bool angleIsGlobal) const {

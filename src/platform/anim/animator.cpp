@@ -244,10 +244,10 @@ void Animator::applyPose() {
 void Animator::fireEvents(const AnimatorController& current, double from, double to) {
     const AnimatorState& state = current.states()[state_];
     if (state.clip < 0) return;
-    GameObject& object = gameObject();
+    // Two pointers fit inside the callback without a heap block, for every animator every frame.
     current.clips()[state.clip].passEvents(from, to, stateFresh_, state.loop,
-                                           [&](const AnimationEvent& event) {
-                                               object.sendMessage(event.call, event.arg);
+                                           [this, &current](const AnimationEvent& event) {
+                                               gameObject().sendMessage(event.call, event.arg);
                                                // A handler may switch this animator off or give it
                                                // another controller; the rest of these events
                                                // belong to what it no longer plays.

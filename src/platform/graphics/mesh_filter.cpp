@@ -15,9 +15,10 @@ void MeshFilter::Reflect(TypeBuilder<MeshFilter>& type) {
         .field("triangles", &MeshFilter::triangles_);
 }
 
-void MeshFilter::setTriangles(std::vector<glm::vec3> vertices, std::vector<int> triangles) {
-    vertices_ = std::move(vertices);
-    triangles_ = std::move(triangles);
+void MeshFilter::setTriangles(const std::vector<glm::vec3>& vertices,
+                              const std::vector<int>& triangles) {
+    vertices_.assign(vertices.begin(), vertices.end());
+    triangles_.assign(triangles.begin(), triangles.end());
     ++version_;
 }
 

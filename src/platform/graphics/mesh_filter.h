@@ -29,8 +29,9 @@ class MeshFilter : public Component {
     float fill = 1;            // ring sweep, [0, 1]
     std::string meshName;      // what code looks the mesh up by ("FOVMesh")
 
-    // Replaces the geometry with triangles built at run time; normals are recomputed.
-    void setTriangles(std::vector<glm::vec3> vertices, std::vector<int> triangles);
+    // Replaces the geometry with triangles built at run time; normals are recomputed. Copied
+    // into the buffers already held, so geometry redrawn every frame allocates nothing.
+    void setTriangles(const std::vector<glm::vec3>& vertices, const std::vector<int>& triangles);
     const std::vector<glm::vec3>& vertices() const { return vertices_; }
     const std::vector<int>& triangles() const { return triangles_; }
     bool hasTriangles() const { return !vertices_.empty(); }

@@ -119,7 +119,8 @@ struct BulletWorld {
         std::uint32_t node;
         float entry;
     };
-    std::vector<RayStep> rayStack;  // scratch for ray walks
+    std::vector<RayStep> rayStack;         // scratch for ray walks
+    std::vector<std::uint32_t> rayLeaves;  // scratch for gathering a run's candidates
 
     std::vector<Collider> colliders;
     std::vector<std::uint32_t> freeIndices;

@@ -444,7 +444,8 @@ std::optional<RayHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::
         const glm::vec3 half{reach * 1.001f + 1e-3f};
         const btDbvtVolume cube =
             btDbvtVolume::FromMM(toBullet(origin - half), toBullet(origin + half));
-        std::vector<std::uint32_t> indices;
+        std::vector<std::uint32_t>& indices = w.rayLeaves;
+        indices.clear();
         LeafCollector collect(indices);
         forQueryTrees(layers, triggers, [&](std::size_t tree) {
             const btDbvt& walked = w.queryTree(tree);

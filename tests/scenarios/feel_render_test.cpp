@@ -139,6 +139,10 @@ TEST_F(FeelRender, TheConesRimShowsItsStateWithoutItsColour) {
     load("Level1");
     seconds(2);
     EnemyController& neighbour = *gm->Enemies.at(0);
+    // The interface would hide parts of the cone, so the count would follow the HUD's layout.
+    platform::GameObject* interface = platform::World::current().findObject("GamePlay");
+    ASSERT_NE(interface, nullptr);
+    interface->setActive(false);
     const auto brightness = [](glm::vec4 c) { return c.r + c.g + c.b; };
     // The rim's pixels: much darker with it drawn than without.
     platform::GameObject& outline = neighbour.EnemySight->outlineMeshFilter->gameObject();

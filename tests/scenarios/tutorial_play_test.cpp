@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "platform/scene/scene_manager.h"
-#include "support/run_game.h"
-#include "support/test_folder.h"
+#include "support/game_trace.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -18,11 +17,8 @@ namespace {
 
 // Level 1 played headless by the game binary from a plain input script, as a new player meets
 // its tutorial: read back from the trace.
-class TutorialPlay : public ::testing::Test {
+class TutorialPlay : public GameTrace {
   protected:
-    TutorialPlay() { dir = freshTestFolder("sneaky-tutorial"); }
-    ~TutorialPlay() override { fs::remove_all(dir); }
-
     // A copy of level 1 with the tutorial listed before the player instead of after it.
     std::string levelWithTutorialFirst() {
         json level;
@@ -44,15 +40,8 @@ class TutorialPlay : public ::testing::Test {
     }
 
     void run(const std::string& scene, double seconds, const json& events) {
-        std::ofstream(dir / "input.json") << json{{"events", events}}.dump();
-        const GameRun r =
-            runGame("--headless --scene " + scene + " --seconds " + std::to_string(seconds) +
-                    " --input " + (dir / "input.json").string() + " --trace " +
-                    (dir / "trace.jsonl").string() + " --prefs " + (dir / "prefs.db").string());
-        ASSERT_EQ(r.exitCode, 0) << r.output;
-        std::ifstream in(dir / "trace.jsonl");
-        for (std::string line; std::getline(in, line);)
-            trace.push_back(json::parse(line));
+        trace = GameTrace::run(scene, seconds, events);
+        ASSERT_FALSE(HasFailure());
     }
 
     std::vector<json> records(const std::string& type) const {
@@ -89,7 +78,6 @@ class TutorialPlay : public ::testing::Test {
     // Objects active when the run ended.
     std::vector<std::string> shownAtTheEnd() const { return trace.back()["objects"]; }
 
-    fs::path dir;
     std::vector<json> trace;
 };
 

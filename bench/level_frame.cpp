@@ -7,11 +7,10 @@
 #include "core/GameManager.h"
 #include "enemies/EnemyController.h"
 #include "platform/app/input.h"
-#include "platform/loop/time.h"
-#include "platform/prefs/prefs_store.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 #include "player/PlayerController.h"
+#include "support/bench_setup.h"
 
 using namespace platform;
 
@@ -22,15 +21,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 // One headless frame of the first level while the player acts on a spot: the action's ring,
 // the HUD bars and the doing-action event all run every frame.
 void BM_Level1FrameWhileActing(benchmark::State& state) {
-    Time::reset();
-    Prefs::deleteAll();
     World world;
-    std::string error;
-    std::vector<std::string> errors;
-    if (!SceneManager::loadBuildList(error) || !SceneManager::loadNow("Level1", errors)) {
-        state.SkipWithError("Level1 does not load");
-        return;
-    }
+    if (!bench::loadLevel(state, "Level1")) return;
     // Walk onto the spot ahead, then stand still until the action starts.
     Input::joystickAxes({0, 1});
     for (int i = 0; i < 30; ++i)
@@ -79,8 +71,6 @@ std::string heaviestLevel() {
 // One headless frame of the heaviest level once every neighbour is out on patrol: paths,
 // steering, cone searches and cone meshes all run every frame.
 void BM_HeaviestLevelFrameWhilePatrolling(benchmark::State& state) {
-    Time::reset();
-    Prefs::deleteAll();
     Input::joystickAxes({0, 0});
     std::string error;
     if (!SceneManager::loadBuildList(error)) {
@@ -88,12 +78,12 @@ void BM_HeaviestLevelFrameWhilePatrolling(benchmark::State& state) {
         return;
     }
     const std::string level = heaviestLevel();
-    World world;
-    std::vector<std::string> errors;
-    if (level.empty() || !SceneManager::loadNow(level, errors)) {
+    if (level.empty()) {
         state.SkipWithError("no level loads");
         return;
     }
+    World world;
+    if (!bench::loadLevel(state, level)) return;
     state.SetLabel(SceneManager::activeSceneName());
     const auto patrolling = [&] {
         for (EnemyController* enemy : world.findComponents<EnemyController>())

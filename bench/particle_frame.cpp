@@ -2,23 +2,20 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/GameManager.h"
 #include "motion/Destroy.h"
 #include "platform/graphics/scene_renderer.h"
-#include "platform/loop/time.h"
 #include "platform/particles/particle_emitter.h"
-#include "platform/prefs/prefs_store.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/scene/prefab.h"
-#include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 #include "platform/ui/canvas.h"
 #include "player/PlayerController.h"
+#include "support/bench_setup.h"
 
 using namespace platform;
 
@@ -30,35 +27,20 @@ constexpr float kFrame = 1.0f / 60.0f;
 // a fart cloud and a vomit gush keep going beside the character: simulation, billboards and
 // blending of two actions' particles on top of the level and its HUD.
 void LevelFrameWithTwoActionsParticles(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     Window window;
-    if (auto error = window.open({"bench", 720, 1280, false})) {
-        state.SkipWithError(error->c_str());
-        return;
-    }
     Renderer renderer(window);
-    if (auto error = renderer.init()) {
-        state.SkipWithError(error->c_str());
-        return;
-    }
+    if (!bench::openOffscreen(state, window, renderer)) return;
     const glm::ivec2 size = window.drawableSize();
     Canvas::setScreenSize(size.x, size.y);
 
-    Time::reset();
-    Prefs::deleteAll();
     World world;
-    std::string error;
-    std::vector<std::string> errors;
-    if (!SceneManager::loadBuildList(error) || !SceneManager::loadNow("Level1", errors)) {
-        state.SkipWithError("Level1 does not load");
-        return;
-    }
+    if (!bench::loadLevel(state, "Level1")) return;
     if (GameObject* tutorial = world.findObject("Tutorial")) tutorial->setActive(false);
     for (int i = 0; i < 120; ++i)
         world.step(kFrame);
     const PlayerController* player = GameManager::instance->player.get();
     for (const char* effect : {"prefabs/FartParticles.json", "prefabs/VomitParticles.json"}) {
+        std::string error;
         const Prefab prefab = Prefab::load(effect, error);
         GameObject* made =
             prefab ? instantiate(prefab, player->transform().position() + glm::vec3(0, 1, 0),

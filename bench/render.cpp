@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 #include <glm/ext/matrix_transform.hpp>
@@ -13,6 +11,7 @@
 
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
+#include "support/bench_setup.h"
 
 namespace {
 
@@ -131,19 +130,9 @@ class Showcase {
 };
 
 void ShowcaseFrame(benchmark::State& state) {
-    // Mesa's software renderer with no display, whatever the machine has.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     Window window;
-    if (auto error = window.open({"bench", 720, 1280, false})) {
-        state.SkipWithError(error->c_str());
-        return;
-    }
     Renderer renderer(window);
-    if (auto error = renderer.init()) {
-        state.SkipWithError(error->c_str());
-        return;
-    }
+    if (!bench::openOffscreen(state, window, renderer)) return;
     Showcase showcase(renderer);
     const glm::vec2 screen(window.drawableSize());
     // Glyphs and shaders warm up outside the measurement.

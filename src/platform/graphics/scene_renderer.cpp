@@ -1,6 +1,10 @@
 #include "platform/graphics/scene_renderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <unordered_map>
+
+#include <glm/gtc/constants.hpp>
 
 #include "platform/graphics/mesh_filter.h"
 #include "platform/graphics/mesh_renderer.h"
@@ -18,15 +22,34 @@ namespace platform {
 
 namespace {
 
-MeshData primitiveData(const MeshFilter& filter) {
+constexpr int kRoundSegments = 24;
+
+bool isRound(MeshFilter::Primitive primitive) {
+    return primitive == MeshFilter::Primitive::Sphere ||
+           primitive == MeshFilter::Primitive::Capsule;
+}
+
+// Sides enough for a ball this many pixels across the radius: n sides stray r (1 - cos(pi / n))
+// inside the true outline, kept under half a pixel, up to the full count up close.
+int roundSegments(float pixelRadius) {
+    for (int segments : {8, 12, 16}) {
+        if (pixelRadius * (1.0f - std::cos(glm::pi<float>() / static_cast<float>(segments))) <=
+            0.5f)
+            return segments;
+    }
+    return kRoundSegments;
+}
+
+MeshData primitiveData(const MeshFilter& filter, int segments) {
     using P = MeshFilter::Primitive;
+    const int rings = segments * 2 / 3;
     switch (filter.primitive) {
         case P::Box:
             return MeshData::box(filter.size);
         case P::Sphere:
-            return MeshData::sphere(filter.radius);
+            return MeshData::sphere(filter.radius, segments, rings);
         case P::Capsule:
-            return MeshData::capsule(filter.size.x * 0.5f, filter.size.y);
+            return MeshData::capsule(filter.size.x * 0.5f, filter.size.y, segments, rings);
         case P::Cylinder:
             return MeshData::cylinder(filter.size.x * 0.5f, filter.size.y);
         case P::Disc:
@@ -91,6 +114,7 @@ struct SceneRenderer::Impl {
         MeshHandle mesh;
         std::uint64_t version = 0;
         float ringFill = -1;  // rings are rebuilt when their sweep changes
+        int segments = 0;     // spheres and capsules, when their size on screen changes
         bool seen = false;
         bool uploaded = false;
     };
@@ -154,16 +178,25 @@ struct SceneRenderer::Impl {
                             emitter.colourOf(particle));
     }
 
-    MeshHandle meshOf(MeshFilter& filter) {
+    MeshHandle meshOf(MeshFilter& filter, const Transform& t) {
         Uploaded& entry = meshes[&filter];
         entry.seen = true;
+        int segments = 0;
+        if (!filter.hasTriangles() && isRound(filter.primitive)) {
+            const glm::vec3 scale = glm::abs(t.lossyScale());
+            const float radius = filter.primitive == MeshFilter::Primitive::Sphere
+                                     ? filter.radius
+                                     : filter.size.x * 0.5f;
+            segments = roundSegments(
+                renderer.pixelRadius(t.position(), radius * std::max({scale.x, scale.y, scale.z})));
+        }
         const bool stale =
-            !entry.filter || entry.version != filter.version() ||
+            !entry.filter || entry.version != filter.version() || entry.segments != segments ||
             (filter.primitive == MeshFilter::Primitive::Ring && entry.ringFill != filter.fill);
         if (!stale) return entry.mesh;
         const MeshData data = filter.hasTriangles()
                                   ? MeshData::fromTriangles(filter.vertices(), filter.triangles())
-                                  : primitiveData(filter);
+                                  : primitiveData(filter, segments);
         if (entry.uploaded && entry.filter) {
             renderer.updateMesh(entry.mesh, data);
         } else {
@@ -175,6 +208,7 @@ struct SceneRenderer::Impl {
         entry.filter = &filter;
         entry.version = filter.version();
         entry.ringFill = filter.fill;
+        entry.segments = segments;
         return entry.mesh;
     }
 
@@ -219,7 +253,7 @@ struct SceneRenderer::Impl {
             if (MeshRenderer* mr = object->getComponent<MeshRenderer>(); mr && mr->enabled()) {
                 if (MeshFilter* filter = object->getComponent<MeshFilter>()) {
                     if (filter->primitive != MeshFilter::Primitive::None || filter->hasTriangles())
-                        renderer.draw(meshOf(*filter), {mr->material.colour, mr->material.lit},
+                        renderer.draw(meshOf(*filter, t), {mr->material.colour, mr->material.lit},
                                       t.localToWorldMatrix());
                 }
                 if (mr->castShadow) {

@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <string>
 
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
 #include "platform/app/log.h"
 
 namespace platform {
@@ -86,6 +89,17 @@ void GpuResources::upload(GpuMesh& mesh, const MeshData& data) {
                    source->indices.data(), GL_DYNAMIC_DRAW);
     gl::BindVertexArray(0);
     mesh.indexCount = static_cast<GLsizei>(source->indices.size());
+
+    glm::vec3 low(0.0f), high(0.0f);
+    if (!data.positions.empty()) low = high = data.positions.front();
+    for (const glm::vec3& p : data.positions) {
+        low = glm::min(low, p);
+        high = glm::max(high, p);
+    }
+    mesh.boundsCentre = (low + high) * 0.5f;
+    mesh.boundsRadius = 0.0f;
+    for (const glm::vec3& p : data.positions)
+        mesh.boundsRadius = std::max(mesh.boundsRadius, glm::distance(p, mesh.boundsCentre));
 }
 
 TextureHandle GpuResources::createTexture(int width, int height,

@@ -21,6 +21,10 @@ struct GpuMesh {
     GLuint vbo = 0;
     GLuint ibo = 0;
     GLsizei indexCount = 0;
+    // A sphere holding every vertex, in the mesh's own space: what lies wholly off screen is
+    // never sent.
+    glm::vec3 boundsCentre{0.0f};
+    float boundsRadius = 0.0f;
     std::uint32_t generation = 1;
     bool live = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/render/renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "platform/render/gl.h"
 #include "platform/render/glyph_cache.h"
@@ -40,7 +42,7 @@ struct DrawItem {
     glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};  // offset and extent
     bool cull = true;
     bool blend = false;  // pictures have soft edges and blend whatever the colour's alpha
-    float depth = 0.0f;  // distance ahead of the camera, for sorting translucent items
+    float depth = 0.0f;  // distance ahead of the camera, for sorting
 };
 
 float alignOffset(float spare, HAlign alignment) {
@@ -111,11 +113,13 @@ struct Renderer::Impl {
     glm::ivec2 viewport{0};
     glm::mat4 view{1.0f};
     glm::mat4 viewProjection{1.0f};
+    std::array<glm::vec4, 6> frustum{};  // inward planes: ax + by + cz + d >= 0 inside
     std::vector<DrawItem> opaque;
     std::vector<DrawItem> translucent;
     std::vector<LineVertex> lines;
 
     void queue(DrawItem item);
+    bool inView(glm::vec3 centre, float radius) const;
     std::optional<UiTexture> pictureTexture(const Picture& picture, int rasterSize,
                                             glm::vec2& aspectSize);
     void drawItem(const DrawItem& item, GLuint& program);
@@ -235,19 +239,50 @@ void Renderer::begin(const Camera& camera, const DirectionalLight& light) {
                              : 1.0f;
     r.view = viewMatrix(camera);
     r.viewProjection = projectionMatrix(camera, aspect) * r.view;
+    // Each clip-space bound -w <= x, y, z <= w as a plane in the world.
+    const glm::mat4 m = glm::transpose(r.viewProjection);
+    for (int axis = 0; axis < 3; ++axis) {
+        r.frustum[axis * 2] = m[3] + m[axis];
+        r.frustum[axis * 2 + 1] = m[3] - m[axis];
+    }
+    for (glm::vec4& plane : r.frustum)
+        plane /= glm::length(glm::vec3(plane));
     r.opaque.clear();
     r.translucent.clear();
     r.lines.clear();
     r.uiBatch.clear();
 }
 
+bool Renderer::Impl::inView(glm::vec3 centre, float radius) const {
+    return std::all_of(frustum.begin(), frustum.end(), [&](const glm::vec4& plane) {
+        return glm::dot(glm::vec3(plane), centre) + plane.w >= -radius;
+    });
+}
+
+float Renderer::pixelRadius(glm::vec3 centre, float radius) const {
+    const Impl& r = *impl_;
+    assert(r.inFrame);
+    const float distance = std::max(-(r.view * glm::vec4(centre, 1.0f)).z, r.camera.nearPlane);
+    const float focal = static_cast<float>(r.viewport.y) * 0.5f /
+                        std::tan(glm::radians(r.camera.verticalFov) * 0.5f);
+    return radius * focal / distance;
+}
+
 void Renderer::Impl::queue(DrawItem item) {
     assert(inFrame);
+    if (item.material.colour.a <= 0.0f) return;
+    const GpuMesh& mesh = item.mesh == kQuadMesh ? quadMesh : resources.meshAt(item.mesh);
+    const glm::vec3 centre(item.model * glm::vec4(mesh.boundsCentre, 1.0f));
+    const glm::mat3 axes(item.model);
+    const float scale =
+        std::max({glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2])});
+    if (mesh.indexCount == 0 || !inView(centre, mesh.boundsRadius * scale)) return;
     if (item.material.colour.a >= 1.0f && !item.blend) {
+        // Sorted near to far, so that what is hidden fails the depth test before shading.
+        item.depth = -(view * glm::vec4(centre, 1.0f)).z;
         opaque.push_back(item);
         return;
     }
-    if (item.material.colour.a <= 0.0f) return;
     item.depth = -(view * item.model[3]).z;
     translucent.push_back(item);
 }
@@ -477,7 +512,8 @@ void Renderer::end() {
     gl::DepthFunc(GL_LEQUAL);
     gl::Disable(GL_BLEND);
     std::stable_sort(r.opaque.begin(), r.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-        return a.material.lit > b.material.lit;
+        if (a.material.lit != b.material.lit) return a.material.lit;
+        return a.depth < b.depth;
     });
     for (const DrawItem& item : r.opaque)
         r.drawItem(item, program);

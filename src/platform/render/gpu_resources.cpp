@@ -100,6 +100,14 @@ void GpuResources::upload(GpuMesh& mesh, const MeshData& data) {
     mesh.boundsRadius = 0.0f;
     for (const glm::vec3& p : data.positions)
         mesh.boundsRadius = std::max(mesh.boundsRadius, glm::distance(p, mesh.boundsCentre));
+
+    const auto normalAt = [&](std::uint32_t i) { return scratch_[i].normal; };
+    mesh.faceted = true;
+    for (std::size_t i = 0; i + 2 < source->indices.size() && mesh.faceted; i += 3) {
+        const glm::vec3 n = normalAt(source->indices[i]);
+        mesh.faceted =
+            normalAt(source->indices[i + 1]) == n && normalAt(source->indices[i + 2]) == n;
+    }
 }
 
 TextureHandle GpuResources::createTexture(int width, int height,

@@ -25,6 +25,7 @@ struct GpuMesh {
     // never sent.
     glm::vec3 boundsCentre{0.0f};
     float boundsRadius = 0.0f;
+    bool faceted = false;  // every triangle flat: its three normals agree
     std::uint32_t generation = 1;
     bool live = false;
 };

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include <glm/common.hpp>
@@ -41,8 +42,9 @@ struct DrawItem {
     bool atlasTexels = false;
     glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};  // offset and extent
     bool cull = true;
-    bool blend = false;  // pictures have soft edges and blend whatever the colour's alpha
-    float depth = 0.0f;  // distance ahead of the camera, for sorting
+    bool blend = false;    // pictures have soft edges and blend whatever the colour's alpha
+    bool faceted = false;  // lit once per face: see the faceted program
+    float depth = 0.0f;    // distance ahead of the camera, for sorting
 };
 
 float alignOffset(float spare, HAlign alignment) {
@@ -84,12 +86,16 @@ struct Renderer::Impl {
     ~Impl();
 
     Window& window;
+    struct LitUniforms {
+        GLint viewProjection, model, normalMatrix, colour, toLight, lightColour, ambient;
+    };
+
     ShaderProgram lit;
+    ShaderProgram faceted;
     ShaderProgram unlit;
     ShaderProgram ui;
-    struct {
-        GLint viewProjection, model, normalMatrix, colour, toLight, lightColour, ambient;
-    } litUniforms{};
+    LitUniforms litUniforms{};
+    LitUniforms facetedUniforms{};
     struct {
         GLint viewProjection, model, colour, uvRect, texture;
     } unlitUniforms{};
@@ -140,15 +146,24 @@ std::optional<std::string> Renderer::init() {
     Impl& r = *impl_;
     assert(r.window.isOpen() && !r.ready);
     if (auto error = r.lit.build("lit", shaders::kLitVertex, shaders::kLitFragment)) return error;
+    if (auto error =
+            r.faceted.build("faceted", shaders::kFacetedVertex, shaders::kFacetedFragment)) {
+        return error;
+    }
     if (auto error = r.unlit.build("unlit", shaders::kUnlitVertex, shaders::kUnlitFragment)) {
         return error;
     }
     if (auto error = r.ui.build("ui", shaders::kUiVertex, shaders::kUiFragment)) return error;
     if (auto error = r.glyphs.load()) return error;
-    r.litUniforms = {r.lit.uniform("u_viewProjection"), r.lit.uniform("u_model"),
-                     r.lit.uniform("u_normalMatrix"),   r.lit.uniform("u_colour"),
-                     r.lit.uniform("u_toLight"),        r.lit.uniform("u_lightColour"),
-                     r.lit.uniform("u_ambient")};
+    const auto litUniformsOf = [](const ShaderProgram& program) {
+        return Impl::LitUniforms{
+            program.uniform("u_viewProjection"), program.uniform("u_model"),
+            program.uniform("u_normalMatrix"),   program.uniform("u_colour"),
+            program.uniform("u_toLight"),        program.uniform("u_lightColour"),
+            program.uniform("u_ambient")};
+    };
+    r.litUniforms = litUniformsOf(r.lit);
+    r.facetedUniforms = litUniformsOf(r.faceted);
     r.unlitUniforms = {r.unlit.uniform("u_viewProjection"), r.unlit.uniform("u_model"),
                        r.unlit.uniform("u_colour"), r.unlit.uniform("u_uvRect"),
                        r.unlit.uniform("u_texture")};
@@ -277,6 +292,7 @@ void Renderer::Impl::queue(DrawItem item) {
     const float scale =
         std::max({glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2])});
     if (mesh.indexCount == 0 || !inView(centre, mesh.boundsRadius * scale)) return;
+    item.faceted = mesh.faceted;
     if (item.material.colour.a >= 1.0f && !item.blend) {
         // Sorted near to far, so that what is hidden fails the depth test before shading.
         item.depth = -(view * glm::vec4(centre, 1.0f)).z;
@@ -435,14 +451,16 @@ void Renderer::Impl::drawItem(const DrawItem& item, GLuint& program) {
         gl::Disable(GL_CULL_FACE);
     }
     if (item.material.lit) {
-        if (program != lit.id()) {
-            program = lit.id();
+        const ShaderProgram& chosen = item.faceted ? faceted : lit;
+        const LitUniforms& uniforms = item.faceted ? facetedUniforms : litUniforms;
+        if (program != chosen.id()) {
+            program = chosen.id();
             gl::UseProgram(program);
         }
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-        gl::UniformMatrix4fv(litUniforms.model, 1, GL_FALSE, &item.model[0][0]);
-        gl::UniformMatrix3fv(litUniforms.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
-        gl::Uniform4fv(litUniforms.colour, 1, &item.material.colour[0]);
+        gl::UniformMatrix4fv(uniforms.model, 1, GL_FALSE, &item.model[0][0]);
+        gl::UniformMatrix3fv(uniforms.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+        gl::Uniform4fv(uniforms.colour, 1, &item.material.colour[0]);
     } else {
         if (program != unlit.id()) {
             program = unlit.id();
@@ -492,11 +510,14 @@ void Renderer::end() {
     const glm::vec3 toLight = glm::length(r.light.direction) > 0.0f
                                   ? -glm::normalize(r.light.direction)
                                   : glm::vec3(0.0f, 1.0f, 0.0f);
-    gl::UseProgram(r.lit.id());
-    gl::UniformMatrix4fv(r.litUniforms.viewProjection, 1, GL_FALSE, &r.viewProjection[0][0]);
-    gl::Uniform3fv(r.litUniforms.toLight, 1, &toLight[0]);
-    gl::Uniform3fv(r.litUniforms.lightColour, 1, &r.light.colour[0]);
-    gl::Uniform3fv(r.litUniforms.ambient, 1, &r.light.ambient[0]);
+    for (const auto& [program, uniforms] :
+         {std::pair{&r.lit, &r.litUniforms}, std::pair{&r.faceted, &r.facetedUniforms}}) {
+        gl::UseProgram(program->id());
+        gl::UniformMatrix4fv(uniforms->viewProjection, 1, GL_FALSE, &r.viewProjection[0][0]);
+        gl::Uniform3fv(uniforms->toLight, 1, &toLight[0]);
+        gl::Uniform3fv(uniforms->lightColour, 1, &r.light.colour[0]);
+        gl::Uniform3fv(uniforms->ambient, 1, &r.light.ambient[0]);
+    }
     gl::UseProgram(r.unlit.id());
     gl::UniformMatrix4fv(r.unlitUniforms.viewProjection, 1, GL_FALSE, &r.viewProjection[0][0]);
     gl::Uniform1i(r.unlitUniforms.texture, 0);
@@ -511,8 +532,12 @@ void Renderer::end() {
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
     gl::Disable(GL_BLEND);
-    std::stable_sort(r.opaque.begin(), r.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.material.lit != b.material.lit) return a.material.lit;
+    // One program after another: the smoothly lit, the faceted, the unlit; near to far in each.
+    const auto programOrder = [](const DrawItem& item) {
+        return !item.material.lit ? 2 : item.faceted ? 1 : 0;
+    };
+    std::stable_sort(r.opaque.begin(), r.opaque.end(), [&](const DrawItem& a, const DrawItem& b) {
+        if (programOrder(a) != programOrder(b)) return programOrder(a) < programOrder(b);
         return a.depth < b.depth;
     });
     for (const DrawItem& item : r.opaque)

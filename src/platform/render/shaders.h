@@ -1,6 +1,6 @@
 #pragma once
 
-// Private to render/: the three programs. Every fragment shader writes premultiplied alpha, so
+// Private to render/: the four programs. Every fragment shader writes premultiplied alpha, so
 // one blend function serves translucent meshes, sprites, glyphs and emoji alike.
 
 namespace platform::shaders {
@@ -20,8 +20,10 @@ void main() {
 }
 )";
 
+// highp: the software rasteriser pays for mediump with conversions to half floats and back, and
+// every ES 3.0 GPU has highp in fragment shaders.
 inline constexpr const char* kLitFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec3 v_normal;
 uniform vec4 u_colour;
 uniform vec3 u_toLight;
@@ -32,6 +34,36 @@ void main() {
     float diffuse = max(dot(normalize(v_normal), u_toLight), 0.0);
     vec3 rgb = u_colour.rgb * (u_ambient + u_lightColour * diffuse);
     o_colour = vec4(rgb * u_colour.a, u_colour.a);
+}
+)";
+
+// Lit meshes whose every triangle is flat (boxes, discs): the light is the same all over a face,
+// so it is worked out at the vertices and the fragments only copy it.
+inline constexpr const char* kFacetedVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+uniform mat4 u_viewProjection;
+uniform mat4 u_model;
+uniform mat3 u_normalMatrix;
+uniform vec4 u_colour;
+uniform vec3 u_toLight;
+uniform vec3 u_lightColour;
+uniform vec3 u_ambient;
+flat out vec4 v_colour;
+void main() {
+    float diffuse = max(dot(normalize(u_normalMatrix * a_normal), u_toLight), 0.0);
+    vec3 rgb = u_colour.rgb * (u_ambient + u_lightColour * diffuse);
+    v_colour = vec4(rgb * u_colour.a, u_colour.a);
+    gl_Position = u_viewProjection * u_model * vec4(a_position, 1.0);
+}
+)";
+
+inline constexpr const char* kFacetedFragment = R"(#version 300 es
+precision highp float;
+flat in vec4 v_colour;
+out vec4 o_colour;
+void main() {
+    o_colour = v_colour;
 }
 )";
 

@@ -126,6 +126,9 @@ struct Renderer::Impl {
 
     void queue(DrawItem item);
     bool inView(glm::vec3 centre, float radius) const;
+    // Drops the items wholly off screen and notes each one's mesh kind and distance ahead: of
+    // its bounds' centre, or of its origin.
+    void dropUnseen(std::vector<DrawItem>& items, bool depthOfBounds);
     std::optional<UiTexture> pictureTexture(const Picture& picture, int rasterSize,
                                             glm::vec2& aspectSize);
     void drawItem(const DrawItem& item, GLuint& program);
@@ -286,21 +289,23 @@ float Renderer::pixelRadius(glm::vec3 centre, float radius) const {
 void Renderer::Impl::queue(DrawItem item) {
     assert(inFrame);
     if (item.material.colour.a <= 0.0f) return;
-    const GpuMesh& mesh = item.mesh == kQuadMesh ? quadMesh : resources.meshAt(item.mesh);
-    const glm::vec3 centre(item.model * glm::vec4(mesh.boundsCentre, 1.0f));
-    const glm::mat3 axes(item.model);
-    const float scale =
-        std::max({glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2])});
-    if (mesh.indexCount == 0 || !inView(centre, mesh.boundsRadius * scale)) return;
-    item.faceted = mesh.faceted;
-    if (item.material.colour.a >= 1.0f && !item.blend) {
-        // Sorted near to far, so that what is hidden fails the depth test before shading.
-        item.depth = -(view * glm::vec4(centre, 1.0f)).z;
-        opaque.push_back(item);
-        return;
+    (item.material.colour.a >= 1.0f && !item.blend ? opaque : translucent).push_back(item);
+}
+
+void Renderer::Impl::dropUnseen(std::vector<DrawItem>& items, bool depthOfBounds) {
+    std::size_t kept = 0;
+    for (DrawItem& item : items) {
+        const GpuMesh& mesh = item.mesh == kQuadMesh ? quadMesh : resources.meshAt(item.mesh);
+        const glm::vec3 centre(item.model * glm::vec4(mesh.boundsCentre, 1.0f));
+        const glm::mat3 axes(item.model);
+        const float scale =
+            std::max({glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2])});
+        if (mesh.indexCount == 0 || !inView(centre, mesh.boundsRadius * scale)) continue;
+        item.faceted = mesh.faceted;
+        item.depth = -(view * (depthOfBounds ? glm::vec4(centre, 1.0f) : item.model[3])).z;
+        items[kept++] = item;
     }
-    item.depth = -(view * item.model[3]).z;
-    translucent.push_back(item);
+    items.resize(kept);
 }
 
 void Renderer::draw(MeshHandle mesh, const Material& material, const glm::mat4& model) {
@@ -532,6 +537,11 @@ void Renderer::end() {
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
     gl::Disable(GL_BLEND);
+    // Meshes are only looked at now, since the geometry present at end() is what is drawn.
+    // Opaque meshes go near to far, so that what they hide fails the depth test unshaded;
+    // translucent ones far to near by their origins, so a cone sorts with its neighbour.
+    r.dropUnseen(r.opaque, true);
+    r.dropUnseen(r.translucent, false);
     // One program after another: the smoothly lit, the faceted, the unlit; near to far in each.
     const auto programOrder = [](const DrawItem& item) {
         return !item.material.lit ? 2 : item.faceted ? 1 : 0;

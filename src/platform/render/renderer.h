@@ -47,7 +47,8 @@ class Renderer {
     // How many pixels a ball of radius metres at centre spans from its middle to its rim in
     // this frame's view, for building round meshes no finer than the screen shows.
     float pixelRadius(glm::vec3 centre, float radius) const;
-    // Opaque materials draw first, translucent ones after them, farthest first.
+    // Opaque materials draw first, translucent ones after them, farthest first; whatever lies
+    // wholly out of view is skipped.
     void draw(MeshHandle mesh, const Material& material, const glm::mat4& model);
     // An unlit picture height metres tall (its width keeps the picture's aspect), centred at
     // centre and turned to face the point toward.

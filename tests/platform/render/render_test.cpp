@@ -142,6 +142,31 @@ TEST_F(RenderTest, LitBoxShowsItsColourWhereTheWorldPutsIt) {
     renderer().destroyMesh(box);
 }
 
+// Only what lies wholly out of view is skipped: a long box whose middle is far to the side still
+// shows the end it reaches into view with, and so does a mesh that grows into view between its
+// submission and the end of the frame.
+TEST_F(RenderTest, MeshesReachingIntoViewFromTheSideStillShow) {
+    const MeshHandle box = renderer().createMesh(MeshData::box(glm::vec3(1.0f)));
+    DirectionalLight light;
+    light.direction = {0, 0, 1};
+    light.colour = glm::vec3(0.6f);
+    light.ambient = glm::vec3(0.4f);
+    const Material red{{0.8f, 0.2f, 0.1f, 1.0f}, true};
+    const glm::mat4 aside = glm::translate(glm::mat4(1.0f), {7.0f, 0, 5});
+    // Ten metres long, from 2 m to 12 m right of the axis; the view reaches 2.6 m at its face.
+    renderer().begin(blackCamera(), light);
+    renderer().draw(box, red, glm::scale(aside, {10.0f, 1.0f, 1.0f}));
+    renderer().end();
+    expectColour(window().readPixels(), {kSize - 4, kSize / 2}, {204, 51, 26});
+
+    renderer().begin(blackCamera(), light);
+    renderer().draw(box, red, aside);
+    renderer().updateMesh(box, MeshData::box({10.0f, 1.0f, 1.0f}));
+    renderer().end();
+    expectColour(window().readPixels(), {kSize - 4, kSize / 2}, {204, 51, 26});
+    renderer().destroyMesh(box);
+}
+
 // The cone is submitted before the floor and must still land on top of it, half see-through;
 // rebuilding its mesh shows the new shape at once.
 TEST_F(RenderTest, TranslucentConeBlendsOverFloorAndRebuilds) {

@@ -32,10 +32,23 @@ struct LineVertex {
     glm::vec4 colour;
 };
 
+struct PictureVertex {
+    glm::vec3 position;
+    glm::vec2 uv;
+    glm::vec4 colour;
+};
+
 constexpr std::uint32_t kQuadMesh = ~0u;
 
+// The unit quad every picture is, facing -z, as two triangles: corners and texture coordinates.
+constexpr glm::vec2 kQuadCorners[6] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f},
+                                       {-0.5f, -0.5f}, {0.5f, 0.5f},  {-0.5f, 0.5f}};
+constexpr glm::vec2 kQuadUvs[6] = {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f},
+                                   {0.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}};
+constexpr float kQuadRadius = 0.70710678f;  // from its centre to a corner
+
 struct DrawItem {
-    std::uint32_t mesh = kQuadMesh;  // a pool index, or the built-in unit quad
+    std::uint32_t mesh = kQuadMesh;  // a pool index, or the unit quad of a picture
     Material material;
     glm::mat4 model{1.0f};
     GLuint texture = 0;  // 0: plain white
@@ -104,11 +117,12 @@ struct Renderer::Impl {
     } uiUniforms{};
 
     GpuResources resources;
-    GpuMesh quadMesh;
     GLuint whiteTexture = 0;
     TextureHandle blobTexture;
     GLuint lineVao = 0;
     GLuint lineVbo = 0;
+    GLuint pictureVao = 0;
+    GLuint pictureVbo = 0;
     GlyphCache glyphs;
     UiBatch uiBatch;
     bool ready = false;
@@ -123,6 +137,7 @@ struct Renderer::Impl {
     std::vector<DrawItem> opaque;
     std::vector<DrawItem> translucent;
     std::vector<LineVertex> lines;
+    std::vector<PictureVertex> pictureVertices;
 
     void queue(DrawItem item);
     bool inView(glm::vec3 centre, float radius) const;
@@ -132,14 +147,18 @@ struct Renderer::Impl {
     std::optional<UiTexture> pictureTexture(const Picture& picture, int rasterSize,
                                             glm::vec2& aspectSize);
     void drawItem(const DrawItem& item, GLuint& program);
+    void addPicture(const DrawItem& item);
+    void drawPictures(GLuint texture, GLint first, GLsizei count, GLuint& program);
+    void drawTranslucent(GLuint& program);
     void drawLines(GLuint& program);
 };
 
 Renderer::Impl::~Impl() {
-    GpuResources::release(quadMesh);
     if (whiteTexture != 0) gl::DeleteTextures(1, &whiteTexture);
     if (lineVbo != 0) gl::DeleteBuffers(1, &lineVbo);
     if (lineVao != 0) gl::DeleteVertexArrays(1, &lineVao);
+    if (pictureVbo != 0) gl::DeleteBuffers(1, &pictureVbo);
+    if (pictureVao != 0) gl::DeleteVertexArrays(1, &pictureVao);
 }
 
 Renderer::Renderer(Window& window) : impl_(std::make_unique<Impl>(window)) {}
@@ -173,14 +192,6 @@ std::optional<std::string> Renderer::init() {
     r.uiUniforms = {r.ui.uniform("u_screenSize"), r.ui.uniform("u_texelScale"),
                     r.ui.uniform("u_texture")};
 
-    MeshData quad;
-    quad.positions = {
-        {-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, {-0.5f, 0.5f, 0.0f}};
-    quad.normals.assign(4, {0.0f, 0.0f, -1.0f});
-    quad.uvs = {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}};
-    quad.indices = {0, 1, 2, 0, 2, 3};
-    r.resources.upload(r.quadMesh, quad);
-
     const std::uint8_t white[4] = {255, 255, 255, 255};
     gl::GenTextures(1, &r.whiteTexture);
     gl::BindTexture(GL_TEXTURE_2D, r.whiteTexture);
@@ -213,6 +224,21 @@ std::optional<std::string> Renderer::init() {
     gl::EnableVertexAttribArray(3);
     gl::VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
                             reinterpret_cast<const void*>(offsetof(LineVertex, colour)));
+
+    gl::GenVertexArrays(1, &r.pictureVao);
+    gl::GenBuffers(1, &r.pictureVbo);
+    gl::BindVertexArray(r.pictureVao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, r.pictureVbo);
+    const auto pictureStride = static_cast<GLsizei>(sizeof(PictureVertex));
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, pictureStride,
+                            reinterpret_cast<const void*>(offsetof(PictureVertex, position)));
+    gl::EnableVertexAttribArray(2);
+    gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, pictureStride,
+                            reinterpret_cast<const void*>(offsetof(PictureVertex, uv)));
+    gl::EnableVertexAttribArray(3);
+    gl::VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, pictureStride,
+                            reinterpret_cast<const void*>(offsetof(PictureVertex, colour)));
     gl::BindVertexArray(0);
 
     r.uiBatch.init();
@@ -295,13 +321,20 @@ void Renderer::Impl::queue(DrawItem item) {
 void Renderer::Impl::dropUnseen(std::vector<DrawItem>& items, bool depthOfBounds) {
     std::size_t kept = 0;
     for (DrawItem& item : items) {
-        const GpuMesh& mesh = item.mesh == kQuadMesh ? quadMesh : resources.meshAt(item.mesh);
-        const glm::vec3 centre(item.model * glm::vec4(mesh.boundsCentre, 1.0f));
+        glm::vec3 localCentre(0.0f);
+        float localRadius = kQuadRadius;
+        if (item.mesh != kQuadMesh) {
+            const GpuMesh& mesh = resources.meshAt(item.mesh);
+            if (mesh.indexCount == 0) continue;
+            localCentre = mesh.boundsCentre;
+            localRadius = mesh.boundsRadius;
+            item.faceted = mesh.faceted;
+        }
+        const glm::vec3 centre(item.model * glm::vec4(localCentre, 1.0f));
         const glm::mat3 axes(item.model);
         const float scale =
             std::max({glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2])});
-        if (mesh.indexCount == 0 || !inView(centre, mesh.boundsRadius * scale)) continue;
-        item.faceted = mesh.faceted;
+        if (!inView(centre, localRadius * scale)) continue;
         item.depth = -(view * (depthOfBounds ? glm::vec4(centre, 1.0f) : item.model[3])).z;
         items[kept++] = item;
     }
@@ -448,7 +481,7 @@ glm::vec2 Renderer::measureText(std::string_view utf8, const TextStyle& style, g
 }
 
 void Renderer::Impl::drawItem(const DrawItem& item, GLuint& program) {
-    const GpuMesh& mesh = item.mesh == kQuadMesh ? quadMesh : resources.meshAt(item.mesh);
+    const GpuMesh& mesh = resources.meshAt(item.mesh);
     if (mesh.indexCount == 0) return;
     if (item.cull) {
         gl::Enable(GL_CULL_FACE);
@@ -480,6 +513,65 @@ void Renderer::Impl::drawItem(const DrawItem& item, GLuint& program) {
     }
     gl::BindVertexArray(mesh.vao);
     gl::DrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void Renderer::Impl::addPicture(const DrawItem& item) {
+    glm::vec4 uvRect = item.uvRect;
+    if (item.atlasTexels) uvRect /= static_cast<float>(glyphs.atlas().size());
+    for (int i = 0; i < 6; ++i) {
+        const glm::vec4 corner = item.model * glm::vec4(kQuadCorners[i], 0.0f, 1.0f);
+        pictureVertices.push_back({glm::vec3(corner),
+                                   glm::vec2(uvRect) + kQuadUvs[i] * glm::vec2(uvRect.z, uvRect.w),
+                                   item.material.colour});
+    }
+}
+
+void Renderer::Impl::drawPictures(GLuint texture, GLint first, GLsizei count, GLuint& program) {
+    gl::Disable(GL_CULL_FACE);
+    if (program != unlit.id()) {
+        program = unlit.id();
+        gl::UseProgram(program);
+    }
+    const glm::mat4 identity(1.0f);
+    const glm::vec4 white(1.0f);
+    const glm::vec4 wholeTexture(0.0f, 0.0f, 1.0f, 1.0f);
+    gl::UniformMatrix4fv(unlitUniforms.model, 1, GL_FALSE, &identity[0][0]);
+    gl::Uniform4fv(unlitUniforms.colour, 1, &white[0]);
+    gl::Uniform4fv(unlitUniforms.uvRect, 1, &wholeTexture[0]);
+    gl::BindTexture(GL_TEXTURE_2D, texture != 0 ? texture : whiteTexture);
+    gl::BindVertexArray(pictureVao);
+    gl::DrawArrays(GL_TRIANGLES, first, count);
+}
+
+// Far to near. Pictures are all the same quad, so each run of them on one texture is a single
+// draw, its corners placed here rather than by the vertex shader: particles come in hundreds.
+void Renderer::Impl::drawTranslucent(GLuint& program) {
+    pictureVertices.clear();
+    for (const DrawItem& item : translucent)
+        if (item.mesh == kQuadMesh) addPicture(item);
+    if (!pictureVertices.empty()) {
+        gl::BindBuffer(GL_ARRAY_BUFFER, pictureVbo);
+        gl::BufferData(GL_ARRAY_BUFFER,
+                       static_cast<GLsizeiptr>(pictureVertices.size() * sizeof(PictureVertex)),
+                       pictureVertices.data(), GL_STREAM_DRAW);
+    }
+    GLint first = 0;
+    for (std::size_t i = 0; i < translucent.size();) {
+        const DrawItem& item = translucent[i];
+        if (item.mesh != kQuadMesh) {
+            drawItem(item, program);
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < translucent.size() && translucent[end].mesh == kQuadMesh &&
+               translucent[end].texture == item.texture)
+            ++end;
+        const auto count = static_cast<GLsizei>((end - i) * 6);
+        drawPictures(item.texture, first, count, program);
+        first += count;
+        i = end;
+    }
 }
 
 void Renderer::Impl::drawLines(GLuint& program) {
@@ -560,8 +652,7 @@ void Renderer::end() {
     gl::DepthMask(GL_FALSE);
     std::stable_sort(r.translucent.begin(), r.translucent.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
-    for (const DrawItem& item : r.translucent)
-        r.drawItem(item, program);
+    r.drawTranslucent(program);
     gl::DepthMask(GL_TRUE);
 
     gl::Disable(GL_DEPTH_TEST);

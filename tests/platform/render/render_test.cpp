@@ -264,6 +264,25 @@ TEST_F(RenderTest, BlobShadowSpriteAndLineShowOnTheFloor) {
     renderer().destroyMesh(floor);
 }
 
+// Pictures layer far to near whatever their textures: a red one nearest, half see-through, over
+// a blue one over another red, submitted near first. Drawing the reds together would put the
+// blue on top.
+TEST_F(RenderTest, PicturesOnDifferentTexturesLayerByDistance) {
+    const std::vector<std::uint8_t> red = {255, 0, 0, 255};
+    const std::vector<std::uint8_t> blue = {0, 0, 255, 255};
+    const TextureHandle redTexture = renderer().createTexture(1, 1, red);
+    const TextureHandle blueTexture = renderer().createTexture(1, 1, blue);
+    const Camera camera = topDownCamera();
+    renderer().begin(camera, {});
+    renderer().sprite({{}, redTexture}, {0, 3, 0}, 2, camera.position, {1, 1, 1, 0.5f});
+    renderer().sprite({{}, blueTexture}, {0, 2, 0}, 2, camera.position);
+    renderer().sprite({{}, redTexture}, {0, 1, 0}, 2, camera.position);
+    renderer().end();
+    expectColour(window().readPixels(), {kSize / 2, kSize / 2}, {128, 0, 128});
+    renderer().destroyTexture(redTexture);
+    renderer().destroyTexture(blueTexture);
+}
+
 struct FillCase {
     const char* name;
     FillMethod fill;

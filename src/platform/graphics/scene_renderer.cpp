@@ -22,22 +22,23 @@ namespace platform {
 
 namespace {
 
+constexpr int kFewestSegments = 8;
 constexpr int kRoundSegments = 24;
 
 bool isRound(MeshFilter::Primitive primitive) {
     return primitive == MeshFilter::Primitive::Sphere ||
-           primitive == MeshFilter::Primitive::Capsule;
+           primitive == MeshFilter::Primitive::Capsule ||
+           primitive == MeshFilter::Primitive::Cylinder;
 }
 
-// Sides enough for a ball this many pixels across the radius: n sides stray r (1 - cos(pi / n))
-// inside the true outline, kept under half a pixel, up to the full count up close.
+// Sides enough for a round outline this many pixels across the radius: n sides stray
+// r (1 - cos(pi / n)) inside the true outline, kept under half a pixel, up to the full count up
+// close.
 int roundSegments(float pixelRadius) {
-    for (int segments : {8, 12, 16}) {
-        if (pixelRadius * (1.0f - std::cos(glm::pi<float>() / static_cast<float>(segments))) <=
-            0.5f)
-            return segments;
-    }
-    return kRoundSegments;
+    const float fewest = glm::pi<float>() / static_cast<float>(kFewestSegments);
+    if (pixelRadius * (1.0f - std::cos(fewest)) <= 0.5f) return kFewestSegments;
+    const float needed = glm::pi<float>() / std::acos(1.0f - 0.5f / pixelRadius);
+    return std::min(static_cast<int>(std::ceil(needed)), kRoundSegments);
 }
 
 MeshData primitiveData(const MeshFilter& filter, int segments) {
@@ -51,7 +52,7 @@ MeshData primitiveData(const MeshFilter& filter, int segments) {
         case P::Capsule:
             return MeshData::capsule(filter.size.x * 0.5f, filter.size.y, segments, rings);
         case P::Cylinder:
-            return MeshData::cylinder(filter.size.x * 0.5f, filter.size.y);
+            return MeshData::cylinder(filter.size.x * 0.5f, filter.size.y, segments);
         case P::Disc:
             return MeshData::disc(filter.radius);
         case P::Ring:

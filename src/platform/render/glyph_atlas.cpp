@@ -28,11 +28,7 @@ void GlyphAtlas::init() {
 void GlyphAtlas::clear() {
     pixels_.assign(static_cast<std::size_t>(size_) * size_ * 4, 0);
     shelves_.clear();
-    for (int y = 0; y < kWhiteBlock; ++y) {
-        std::memset(&pixels_[static_cast<std::size_t>(y) * size_ * 4], 0xff, kWhiteBlock * 4);
-    }
-    shelves_.push_back({0, kWhiteBlock + kPadding, kWhiteBlock + kPadding});
-    nextShelfY_ = kWhiteBlock + kPadding;
+    nextShelfY_ = 0;
     resized_ = true;
 }
 

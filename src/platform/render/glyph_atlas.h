@@ -33,8 +33,6 @@ class GlyphAtlas {
 
     GLuint texture() const { return texture_; }
     int size() const { return size_; }
-    // A texel in a block of opaque white, for plain-coloured quads drawn in the same batch.
-    glm::vec2 whiteTexel() const { return {kWhiteBlock * 0.5f, kWhiteBlock * 0.5f}; }
 
   private:
     struct Shelf {
@@ -44,7 +42,6 @@ class GlyphAtlas {
     };
     static constexpr int kInitialSize = 1024;
     static constexpr int kPadding = 4;  // keeps neighbours apart in the smaller mip levels
-    static constexpr int kWhiteBlock = 8;
 
     void grow();
     void markDirty(int top, int bottom);

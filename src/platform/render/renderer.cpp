@@ -107,6 +107,7 @@ struct Renderer::Impl {
     ShaderProgram faceted;
     ShaderProgram unlit;
     ShaderProgram ui;
+    ShaderProgram plainUi;
     LitUniforms litUniforms{};
     LitUniforms facetedUniforms{};
     struct {
@@ -115,6 +116,7 @@ struct Renderer::Impl {
     struct {
         GLint screenSize, texelScale, texture;
     } uiUniforms{};
+    GLint plainUiScreenSize = -1;
 
     GpuResources resources;
     GLuint whiteTexture = 0;
@@ -176,6 +178,9 @@ std::optional<std::string> Renderer::init() {
         return error;
     }
     if (auto error = r.ui.build("ui", shaders::kUiVertex, shaders::kUiFragment)) return error;
+    if (auto error = r.plainUi.build("plain ui", shaders::kUiVertex, shaders::kPlainUiFragment)) {
+        return error;
+    }
     if (auto error = r.glyphs.load()) return error;
     const auto litUniformsOf = [](const ShaderProgram& program) {
         return Impl::LitUniforms{
@@ -191,6 +196,7 @@ std::optional<std::string> Renderer::init() {
                        r.unlit.uniform("u_texture")};
     r.uiUniforms = {r.ui.uniform("u_screenSize"), r.ui.uniform("u_texelScale"),
                     r.ui.uniform("u_texture")};
+    r.plainUiScreenSize = r.plainUi.uniform("u_screenSize");
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     gl::GenTextures(1, &r.whiteTexture);
@@ -371,8 +377,7 @@ std::optional<UiTexture> Renderer::Impl::pictureTexture(const Picture& picture, 
         return UiTexture{texture->id, false, glm::vec2(0.0f), glm::vec2(1.0f)};
     }
     aspectSize = glm::vec2(1.0f);
-    const glm::vec2 white = glyphs.atlas().whiteTexel();
-    return UiTexture{glyphs.atlas().texture(), true, white, white};
+    return UiTexture{};
 }
 
 void Renderer::sprite(const Picture& picture, glm::vec3 centre, float height, glm::vec3 toward,
@@ -657,11 +662,13 @@ void Renderer::end() {
 
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_CULL_FACE);
-    gl::UseProgram(r.ui.id());
     const glm::vec2 screen(r.viewport);
+    gl::UseProgram(r.plainUi.id());
+    gl::Uniform2fv(r.plainUiScreenSize, 1, &screen[0]);
+    gl::UseProgram(r.ui.id());
     gl::Uniform2fv(r.uiUniforms.screenSize, 1, &screen[0]);
     gl::Uniform1i(r.uiUniforms.texture, 0);
-    r.uiBatch.draw(r.uiUniforms.texelScale, r.glyphs.atlas().size());
+    r.uiBatch.draw({r.ui.id(), r.uiUniforms.texelScale, r.plainUi.id()}, r.glyphs.atlas().size());
     gl::BindVertexArray(0);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Private to render/: the four programs. Every fragment shader writes premultiplied alpha, so
+// Private to render/: the programs. Every fragment shader writes premultiplied alpha, so
 // one blend function serves translucent meshes, sprites, glyphs and emoji alike.
 
 namespace platform::shaders {
@@ -121,6 +121,16 @@ uniform sampler2D u_texture;
 out vec4 o_colour;
 void main() {
     o_colour = texture(u_texture, v_uv) * vec4(v_colour.rgb * v_colour.a, v_colour.a);
+}
+)";
+
+// Plain-coloured interface quads (panels, bars) sample nothing.
+inline constexpr const char* kPlainUiFragment = R"(#version 300 es
+precision highp float;
+in vec4 v_colour;
+out vec4 o_colour;
+void main() {
+    o_colour = vec4(v_colour.rgb * v_colour.a, v_colour.a);
 }
 )";
 

@@ -110,7 +110,7 @@ void UiBatch::addQuad(const UiQuad& quad, const UiTexture& texture) {
     }
 }
 
-void UiBatch::draw(GLint texelScaleLocation, int atlasSize) {
+void UiBatch::draw(const Programs& programs, int atlasSize) {
     if (vertices_.empty()) return;
     gl::BindVertexArray(vao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -118,10 +118,15 @@ void UiBatch::draw(GLint texelScaleLocation, int atlasSize) {
                    vertices_.data(), GL_STREAM_DRAW);
     gl::ActiveTexture(GL_TEXTURE0);
     for (const Range& range : ranges_) {
-        const float scale = range.atlasTexels ? 1.0f / static_cast<float>(atlasSize) : 1.0f;
-        const glm::vec2 texelScale{scale};
-        gl::Uniform2fv(texelScaleLocation, 1, &texelScale[0]);
-        gl::BindTexture(GL_TEXTURE_2D, range.texture);
+        if (range.texture == 0) {
+            gl::UseProgram(programs.plain);
+        } else {
+            gl::UseProgram(programs.textured);
+            const float scale = range.atlasTexels ? 1.0f / static_cast<float>(atlasSize) : 1.0f;
+            const glm::vec2 texelScale{scale};
+            gl::Uniform2fv(programs.texelScale, 1, &texelScale[0]);
+            gl::BindTexture(GL_TEXTURE_2D, range.texture);
+        }
         gl::DrawArrays(GL_TRIANGLES, range.first, range.count);
     }
     gl::BindVertexArray(0);

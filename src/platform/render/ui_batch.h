@@ -14,7 +14,7 @@
 namespace platform {
 
 // Where a quad's texture coordinates come from; atlas coordinates are texels, since the atlas
-// may grow before the frame is drawn.
+// may grow before the frame is drawn. No texture (id 0) draws the plain colour.
 struct UiTexture {
     GLuint id = 0;
     bool atlasTexels = false;
@@ -35,8 +35,14 @@ class UiBatch {
     void addQuad(const UiQuad& quad, const UiTexture& texture);
     // An axis-aligned rectangle, the common case for glyphs.
     void addRect(glm::vec2 position, glm::vec2 size, glm::vec4 colour, const UiTexture& texture);
-    // Draws everything with the bound ui program; texelScale is that uniform's location.
-    void draw(GLint texelScaleLocation, int atlasSize);
+    // The textured program with its texelScale uniform, and the plain-colour one; both take
+    // the screen size already.
+    struct Programs {
+        GLuint textured;
+        GLint texelScale;
+        GLuint plain;
+    };
+    void draw(const Programs& programs, int atlasSize);
 
   private:
     struct Vertex {

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -12,7 +10,6 @@
 #include "hud/GameOverScreen_ChestLevel.h"
 #include "hud/UIManager.h"
 #include "platform/app/input.h"
-#include "platform/app/trace.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/recording_audio.h"
 #include "platform/loop/time.h"
@@ -26,10 +23,8 @@
 #include "player/PlayerController.h"
 #include "services/AdsManager.h"
 #include "services/InterstitialPacing.h"
-#include "support/engine_fixture.h"
-#include "support/test_folder.h"
+#include "support/traced_engine_test.h"
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 using platform::GameObject;
 using platform::Input;
@@ -43,11 +38,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // The game from its launch scene, the services kept on, the sandbox ad network set up by the
 // settings a test names, played through the end screens the way a player taps them.
-class AdsFlow : public EngineTest {
+class AdsFlow : public TracedEngineTest {
   protected:
-    AdsFlow() {
-        dir = freshTestFolder("sneaky-ads-flow");
-        platform::Trace::open((dir / "trace.jsonl").string());
+    AdsFlow() : TracedEngineTest("sneaky-ads-flow") {
         platform::Prefs::deleteAll();
         Input::joystickAxes({0, 0});
         InterstitialPacing::ResetSession();
@@ -66,8 +59,6 @@ class AdsFlow : public EngineTest {
         Input::joystickAxes({0, 0});
         platform::Prefs::deleteAll();
         Time::timeScale(1);
-        platform::Trace::close();
-        fs::remove_all(dir);
     }
 
     void setting(const std::string& name, const std::string& value) {
@@ -83,15 +74,6 @@ class AdsFlow : public EngineTest {
         ASSERT_GE(stepUntil([] { return SceneManager::activeSceneBuildIndex() == 1; }, 3), 0);
     }
 
-    template <class Condition>
-    int stepUntil(Condition done, float limitSeconds) {
-        const int limit = static_cast<int>(limitSeconds / kFrame);
-        for (int frames = 0; frames <= limit; ++frames) {
-            if (done()) return frames;
-            step();
-        }
-        return -1;
-    }
     void stepSeconds(float seconds) { step(static_cast<int>(seconds / kFrame + 0.5f)); }
 
     // Plays the level to a win as the level bot does (the tutorial's hints included), then waits
@@ -150,29 +132,6 @@ class AdsFlow : public EngineTest {
         step();
     }
 
-    std::vector<json> records(const std::string& type) const {
-        std::vector<json> found;
-        std::ifstream in(dir / "trace.jsonl");
-        for (std::string line; std::getline(in, line);) {
-            json record = json::parse(line);
-            if (record["type"] == type) found.push_back(record);
-        }
-        return found;
-    }
-    int adCalls(const std::string& call, const std::string& format) const {
-        int count = 0;
-        for (const json& record : records("ad"))
-            count += record["call"] == call && record.value("format", "") == format;
-        return count;
-    }
-    std::vector<std::string> logLines(const std::string& prefix) const {
-        std::vector<std::string> lines;
-        for (const json& record : records("log")) {
-            const std::string text = record["text"];
-            if (text.rfind(prefix, 0) == 0) lines.push_back(text);
-        }
-        return lines;
-    }
     std::vector<std::string> adTrace(const std::string& format) const {
         std::vector<std::string> calls;
         for (const json& record : records("ad"))
@@ -189,7 +148,6 @@ class AdsFlow : public EngineTest {
         return events;
     }
 
-    fs::path dir;
     std::vector<std::string> settingNames;
 };
 
@@ -248,7 +206,7 @@ TEST_F(AdsFlow, WithoutFillOrWhenTheAdCannotShowTheGameMovesOnAtOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fill);
         world.clearAll();
-        platform::Trace::open((dir / "trace.jsonl").string());
+        restartTrace();
         InterstitialPacing::ResetSession();
         setting("SNEAKY_STINK_AD_SANDBOX_INTERSTITIAL", c.fill);
         setting("SNEAKY_STINK_INTERSTITIAL_FIRST_LEVEL_END", "1");
@@ -337,7 +295,7 @@ TEST_F(AdsFlow, NoRewardedAdOrOneThatCannotShowGivesNoKeys) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fill);
         world.clearAll();
-        platform::Trace::open((dir / "trace.jsonl").string());
+        restartTrace();
         InterstitialPacing::ResetSession();
         setting("SNEAKY_STINK_AD_SANDBOX_REWARDED", c.fill);
         launch();

@@ -1,30 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "platform/prefs/prefs_store.h"
-#include "support/run_game.h"
-#include "support/test_folder.h"
+#include "support/game_trace.h"
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-// The game binary run headless from the launch scene, as a player starts it, with scripted
-// input; what it did is read back from its trace.
-class HeadlessRun : public ::testing::Test {
+// The game run from the launch scene, as a player starts it, with scripted input; what it did
+// is read back from its trace.
+class HeadlessRun : public GameTrace {
   protected:
-    HeadlessRun() { dir = freshTestFolder("sneaky-scenario"); }
-    ~HeadlessRun() override { fs::remove_all(dir); }
-
     void storeBefore(const char* key, int value) {
         platform::Prefs::open((dir / "prefs.db").string());
         platform::Prefs::setInt(key, value);
@@ -32,24 +25,13 @@ class HeadlessRun : public ::testing::Test {
     }
 
     // Runs the launch scene for the given seconds, played by the input script or by the given
-    // options; fails the test on a non-zero exit.
+    // options.
     void run(double seconds, const json& events = json::array(), const std::string& options = "") {
-        std::ofstream(dir / "input.json") << json{{"events", events}}.dump();
-        const GameRun r =
-            runGame("--headless --scene 0 --seconds " + std::to_string(seconds) + " --input " +
-                    (dir / "input.json").string() + " --trace " + (dir / "trace.jsonl").string() +
-                    " --prefs " + (dir / "prefs.db").string() + options);
-        ASSERT_EQ(r.exitCode, 0) << r.output;
-        std::ifstream in(dir / "trace.jsonl");
-        for (std::string line; std::getline(in, line);)
-            trace.push_back(json::parse(line));
+        trace = GameTrace::run("0", seconds, events, options);
     }
 
     std::vector<json> records(const std::string& type) const {
-        std::vector<json> found;
-        for (const json& record : trace)
-            if (record["type"] == type) found.push_back(record);
-        return found;
+        return GameTrace::records(trace, type);
     }
     std::vector<json> prefsWrites(const std::string& key) const {
         std::vector<json> found;
@@ -58,7 +40,6 @@ class HeadlessRun : public ::testing::Test {
         return found;
     }
 
-    fs::path dir;
     std::vector<json> trace;
 };
 

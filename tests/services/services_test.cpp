@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -9,7 +8,6 @@
 
 #include "core/GameManager.h"
 #include "core/PreferenceManager.h"
-#include "platform/app/trace.h"
 #include "platform/loop/time.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/scene_manager.h"
@@ -25,10 +23,8 @@
 #include "services/FBManager.h"
 #include "services/InterstitialBreak.h"
 #include "services/InterstitialPacing.h"
-#include "support/engine_fixture.h"
-#include "support/test_folder.h"
+#include "support/traced_engine_test.h"
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 using platform::AdFormat;
 using platform::ConsentDialogState;
@@ -41,11 +37,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // Fresh sandbox services for each test, a remote file of the test's own and a trace read back
 // as the run writes it.
-class ServicesTest : public EngineTest {
+class ServicesTest : public TracedEngineTest {
   protected:
-    ServicesTest() {
-        dir = freshTestFolder("sneaky-services");
-        platform::Trace::open((dir / "trace.jsonl").string());
+    ServicesTest() : TracedEngineTest("sneaky-services") {
         platform::Prefs::deleteAll();
         remoteFile(R"({"zonerules": 0})");
         useAds({});
@@ -61,8 +55,6 @@ class ServicesTest : public EngineTest {
         platform::InstallAttribution::useBackend(nullptr);
         platform::Prefs::deleteAll();
         Time::timeScale(1);
-        platform::Trace::close();
-        fs::remove_all(dir);
     }
 
     void useAds(SandboxAdMediation::Options options) {
@@ -83,33 +75,9 @@ class ServicesTest : public EngineTest {
         return manager;
     }
 
-    std::vector<json> records(const std::string& type) const {
-        std::vector<json> found;
-        std::ifstream in(dir / "trace.jsonl");
-        for (std::string line; std::getline(in, line);) {
-            json record = json::parse(line);
-            if (record["type"] == type) found.push_back(record);
-        }
-        return found;
-    }
-    std::vector<std::string> logLines(const std::string& prefix) const {
-        std::vector<std::string> lines;
-        for (const json& record : records("log")) {
-            const std::string text = record["text"];
-            if (text.rfind(prefix, 0) == 0) lines.push_back(text);
-        }
-        return lines;
-    }
     std::string lastLog(const std::string& prefix) const {
         const std::vector<std::string> lines = logLines(prefix);
         return lines.empty() ? "" : lines.back();
-    }
-    int adCalls(const std::string& call, const std::string& format = "") const {
-        int count = 0;
-        for (const json& record : records("ad"))
-            if (record["call"] == call && (format.empty() || record.value("format", "") == format))
-                ++count;
-        return count;
     }
     std::string traceText() const {
         std::ifstream in(dir / "trace.jsonl");
@@ -117,7 +85,6 @@ class ServicesTest : public EngineTest {
     }
     void stepSeconds(double seconds) { step(static_cast<int>(seconds / kFrame + 0.5)); }
 
-    fs::path dir;
     SandboxAdMediation* ads = nullptr;
     platform::SandboxSocialAnalytics* analytics = nullptr;
     int callbacks = 0;
@@ -278,7 +245,7 @@ TEST_F(ServicesTest, StartUpSettlesConsentBeforeSettingUpTheAds) {
         SCOPED_TRACE(testing::Message()
                      << static_cast<int>(c.dialog) << c.hasShownConsent << c.consentState);
         world.clearAll();
-        platform::Trace::open((dir / "trace.jsonl").string());
+        restartTrace();
         PreferenceManager::HasShownConsent(c.hasShownConsent);
         PreferenceManager::ConsentState(c.consentState);
         useAds({.consentDialogState = c.dialog, .initializeSeconds = 0.1, .loadSeconds = 0.5});
@@ -333,7 +300,7 @@ TEST_F(ServicesTest, TheConsentQuestionIsAskedOnceAndItsAnswerSetsTheAdsUp) {
         SCOPED_TRACE(accept);
         world.clearAll();
         platform::Prefs::deleteAll();
-        platform::Trace::open((dir / "trace.jsonl").string());
+        restartTrace();
         useAds({.consentDialogState = ConsentDialogState::Applies,
                 .initializeSeconds = 0.1,
                 .loadSeconds = 0.5});

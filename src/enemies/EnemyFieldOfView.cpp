@@ -18,6 +18,26 @@
 
 REGISTER_COMPONENT(EnemyFieldOfView);
 
+namespace {
+
+// Every cone draws into the same buffers, one cone after another, before its mesh copies them:
+// one set stays in cache for the whole crowd and keeps its capacity, where a set per cone would
+// have to come back from memory for each cone every frame.
+struct FanScratch {
+    std::vector<glm::vec3> points;
+    std::vector<glm::vec3> vertices;
+    std::vector<int> triangles;
+    std::vector<glm::vec3> outlineVertices;
+    std::vector<int> outlineTriangles;
+};
+
+FanScratch& fanScratch() {
+    static FanScratch scratch;
+    return scratch;
+}
+
+}  // namespace
+
 void EnemyFieldOfView::ViewCastInfo::Reflect(platform::TypeBuilder<ViewCastInfo>& type) {
     type.field("hit", &ViewCastInfo::hit)
         .field("point", &ViewCastInfo::point)
@@ -134,7 +154,8 @@ void EnemyFieldOfView::DrawFieldOfView() {
     }
     const float stepAngle = viewAngle / static_cast<float>(stepCount);
     const float yaw = transform().eulerAngles().y;
-    std::vector<glm::vec3>& points = fanPoints;
+    FanScratch& scratch = fanScratch();
+    std::vector<glm::vec3>& points = scratch.points;
     points.clear();
     ViewCastInfo previous;
     for (int i = 0; i <= stepCount; ++i) {
@@ -155,12 +176,12 @@ void EnemyFieldOfView::DrawFieldOfView() {
         previous = cast;
     }
 
-    std::vector<glm::vec3>& vertices = fanVertices;
+    std::vector<glm::vec3>& vertices = scratch.vertices;
     vertices.assign(points.size() + 1, glm::vec3(0));
     const glm::mat4 worldToLocal = transform().worldToLocalMatrix();
     for (std::size_t k = 0; k < points.size(); ++k)
         vertices[k + 1] = glm::vec3(worldToLocal * glm::vec4(points[k], 1));
-    std::vector<int>& triangles = fanTriangles;
+    std::vector<int>& triangles = scratch.triangles;
     triangles.clear();
     for (int k = 0; k + 1 < static_cast<int>(points.size()); ++k) {
         triangles.push_back(0);
@@ -175,8 +196,8 @@ void EnemyFieldOfView::DrawFieldOfView() {
 // own space; dashed while suspicious, so the pattern, not the hue, tells the two alerts apart.
 void EnemyFieldOfView::DrawOutline(const std::vector<glm::vec3>& fan) {
     if (!outlineMeshFilter) return;
-    std::vector<glm::vec3>& vertices = outlineVertices;
-    std::vector<int>& triangles = outlineTriangles;
+    std::vector<glm::vec3>& vertices = fanScratch().outlineVertices;
+    std::vector<int>& triangles = fanScratch().outlineTriangles;
     vertices.clear();
     triangles.clear();
     const float width = alert == Alert::Alarmed ? 0.16f : 0.1f;

@@ -69,10 +69,4 @@ class EnemyFieldOfView : public platform::Component {
 
     bool followingPlayer = false;
     platform::RoutineHandle searchRoutine;
-    // Drawn every frame: kept between frames so that redrawing reuses their capacity.
-    std::vector<glm::vec3> fanPoints;
-    std::vector<glm::vec3> fanVertices;
-    std::vector<int> fanTriangles;
-    std::vector<glm::vec3> outlineVertices;
-    std::vector<int> outlineTriangles;
 };

@@ -18,8 +18,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/horizontal_layout_group.h"
 #include "player/PlayerController.h"
-#include "support/engine_fixture.h"
-#include "support/test_folder.h"
+#include "support/scratch_assets.h"
 
 namespace fs = std::filesystem;
 using platform::GameObject;
@@ -47,19 +46,15 @@ TEST(GetFormattedNumber, WholeUpToAThousandThenThousandsAndMillions) {
 
 // A level built from the real HUD and end-screen templates, in a scratch copy of the assets
 // whose build list holds five levels and the bonus scene, all made of the same objects.
-class HudTest : public EngineTest {
+class HudTest : public ScratchAssetsTest {
   protected:
-    HudTest() {
-        dir = freshTestFolder("sneaky-hud");
-        fs::create_directories(dir / "scenes");
+    HudTest() : ScratchAssetsTest("sneaky-hud") {
         fs::create_directories(dir / "prefabs");
-        const fs::path assets = SceneManager::assetsDir();
+        const fs::path assets = shippedAssets;
         for (const char* prefab :
              {"HUD.json", "ActionFillBar.json", "ActionSpacer.json", "GameOverScreen.json",
               "PauseMenu.json", "DebugPanel.json", "WinConfetti.json"})
             fs::copy_file(assets / "prefabs" / prefab, dir / "prefabs" / prefab);
-        previousAssets = SceneManager::assetsDir();
-        SceneManager::assetsDir(dir.string());
         write("scenes/build.json",
               R"({"scenes": ["Launch", "Level1", "Level2", "Level3", "Level4", "Level5",
                              "Keys+Chest_Scene"]})");
@@ -71,16 +66,7 @@ class HudTest : public EngineTest {
         EXPECT_TRUE(SceneManager::loadBuildList(error)) << error;
         Prefs::deleteAll();
     }
-    ~HudTest() override {
-        SceneManager::assetsDir(previousAssets);
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-        Prefs::deleteAll();
-    }
-
-    void write(const std::string& relative, const std::string& text) {
-        std::ofstream(dir / relative) << text;
-    }
+    ~HudTest() override { Prefs::deleteAll(); }
 
     // The player component is disabled: the tests act for it by hand.
     static std::string level(int actions, bool bonus = false) {
@@ -157,8 +143,6 @@ class HudTest : public EngineTest {
         return shown;
     }
 
-    fs::path dir;
-    std::string previousAssets;
     GameManager* gm = nullptr;
     PlayerController* player = nullptr;
     UIManager* hud = nullptr;

@@ -108,6 +108,25 @@ TEST_F(SpotRules, ActingOnASpotRemovesTheOtherOrdinarySpotsButNotTheGoldenCircle
     EXPECT_TRUE(golden);
 }
 
+// The golden circle's arrows show while the character acts on it and go when it steps off.
+TEST_F(SpotRules, AGoldenCircleShowsItsArrowsOnlyWhileTheCharacterActsOnIt) {
+    makePlayer({action(ACTION_TYPE::PUKE, 4)}, 0.1f);
+    DirtySpotController& golden =
+        makeSpot("prefabs/GoldenCircle.json", {0, 0, 0}, ACTION_TYPE::PUKE);
+    step(2);
+    ASSERT_TRUE(golden.arrows);
+    EXPECT_FALSE(golden.arrows->activeSelf());
+
+    moveOnceAndStand(30);
+    ASSERT_TRUE(hub->doingAction);
+    EXPECT_TRUE(golden.arrows->activeSelf());
+
+    push({0, 0.1f}, 1);
+    step(2);
+    EXPECT_FALSE(hub->doingAction);
+    EXPECT_FALSE(golden.arrows->activeSelf());
+}
+
 struct AbandonCase {
     int rule;
     bool stays;

@@ -74,15 +74,6 @@ class AdsFlow : public TracedEngineTest {
         ASSERT_GE(stepUntil([] { return SceneManager::activeSceneBuildIndex() == 1; }, 3), 0);
     }
 
-    template <class Condition>
-    int stepUntil(Condition done, float limitSeconds) {
-        const int limit = static_cast<int>(limitSeconds / kFrame);
-        for (int frames = 0; frames <= limit; ++frames) {
-            if (done()) return frames;
-            step();
-        }
-        return -1;
-    }
     void stepSeconds(float seconds) { step(static_cast<int>(seconds / kFrame + 0.5f)); }
 
     // Plays the level to a win as the level bot does (the tutorial's hints included), then waits

@@ -60,17 +60,6 @@ class LevelPlay : public EngineTest {
         ASSERT_NE(player, nullptr);
     }
 
-    // Steps frames until the condition holds; returns the frames taken, or -1 after the limit.
-    template <class Condition>
-    int stepUntil(Condition done, float limitSeconds) {
-        const int limit = static_cast<int>(limitSeconds / kFrame);
-        for (int frames = 0; frames <= limit; ++frames) {
-            if (done()) return frames;
-            step();
-        }
-        return -1;
-    }
-
     void walk(glm::vec2 axes, float seconds) {
         Input::joystickAxes(axes);
         step(static_cast<int>(seconds / kFrame + 0.5f));

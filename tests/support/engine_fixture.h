@@ -12,12 +12,25 @@
 // A fresh world and clock per test, stepped at a fixed 1/60 s.
 class EngineTest : public ::testing::Test {
   protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
     EngineTest() { platform::Time::reset(); }
     ~EngineTest() override { platform::Time::reset(); }
 
-    void step(int frames = 1, float dt = 1.0f / 60.0f) {
+    void step(int frames = 1, float dt = kFrame) {
         for (int i = 0; i < frames; ++i)
             world.step(dt);
+    }
+
+    // Steps frames until the condition holds; returns the frames taken, or -1 after the limit.
+    template <class Condition>
+    int stepUntil(Condition done, float limitSeconds) {
+        const int limit = static_cast<int>(limitSeconds / kFrame);
+        for (int frames = 0; frames <= limit; ++frames) {
+            if (done()) return frames;
+            step();
+        }
+        return -1;
     }
 
     platform::World world;

@@ -17,8 +17,6 @@
 // joystick and the buttons give.
 class LevelScene : public EngineTest {
   protected:
-    static constexpr float kFrame = 1.0f / 60.0f;
-
     LevelScene() {
         platform::Prefs::deleteAll();
         platform::Input::joystickAxes({0, 0});
@@ -49,17 +47,6 @@ class LevelScene : public EngineTest {
         platform::Input::joystickAxes(axes);
         seconds(s);
         platform::Input::joystickAxes({0, 0});
-    }
-
-    // Steps frames until the condition holds; returns the frames taken, or -1 after the limit.
-    template <class Condition>
-    int stepUntil(Condition done, float limitSeconds) {
-        const int limit = static_cast<int>(limitSeconds / kFrame);
-        for (int frames = 0; frames <= limit; ++frames) {
-            if (done()) return frames;
-            step();
-        }
-        return -1;
     }
 
     GameManager* gm = nullptr;

@@ -52,6 +52,20 @@ std::string storePath(const Options& options, std::string& error) {
     return options.prefsPath;
 }
 
+bool openRecording(InputRecorder& recorder, const Options& options, const std::string& prefsPath,
+                   const NamedFile& otherOutput, std::string& error) {
+    if (options.recordPath.empty()) return true;
+    std::vector<NamedFile> kept = runFiles(options.scene, options.inputScript, prefsPath);
+    if (!otherOutput.second.empty()) kept.push_back(otherOutput);
+    if (const std::optional<std::string> clash = overwrites(options.recordPath, kept)) {
+        error = "--record: " + options.recordPath + " is " + *clash +
+                "; the recording would overwrite it";
+        return false;
+    }
+    return recorder.open(options.recordPath, options.scene.empty() ? "0" : options.scene,
+                         options.seed, error);
+}
+
 int runHeadless(const Options& options, InputDriver* bot) {
     // Every input is checked before the trace is opened, and the trace may be none of them.
     InputScript script;
@@ -70,16 +84,8 @@ int runHeadless(const Options& options, InputDriver* bot) {
             return fail(options.tracePath + ": cannot open the trace file for writing");
     }
     InputRecorder recorder;
-    if (!options.recordPath.empty()) {
-        std::vector<NamedFile> kept = runFiles(options.scene, options.inputScript, prefsPath);
-        if (!options.tracePath.empty()) kept.push_back({"the trace", options.tracePath});
-        if (const std::optional<std::string> clash = overwrites(options.recordPath, kept))
-            return fail("--record: " + options.recordPath + " is " + *clash +
-                        "; the recording would overwrite it");
-        if (!recorder.open(options.recordPath, options.scene.empty() ? "0" : options.scene,
-                           options.seed, error))
-            return fail(error);
-    }
+    if (!openRecording(recorder, options, prefsPath, {"the trace", options.tracePath}, error))
+        return fail(error);
 
     Random::seed(options.seed);
     Time::reset();

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "platform/app/input_driver.h"
+#include "platform/app/input_recorder.h"
 #include "platform/app/options.h"
+#include "platform/app/output_file.h"
 
 namespace platform {
 
@@ -15,5 +17,10 @@ int runHeadless(const Options& options, InputDriver* bot = nullptr);
 // The store a run keeps its preferences in: --prefs, or the user's data folder. Empty, with
 // error naming the argument, when --prefs names a file that is not one of this game's stores.
 std::string storePath(const Options& options, std::string& error);
+// Opens the recording --record asks for, unless its path is an input, the store or the run's
+// other output (its path empty when there is none); false with error saying why. True, with
+// nothing opened, when no recording is asked for.
+bool openRecording(InputRecorder& recorder, const Options& options, const std::string& prefsPath,
+                   const NamedFile& otherOutput, std::string& error);
 
 }  // namespace platform

@@ -170,17 +170,9 @@ int runWindowed(const Options& options, InputDriver* bot) {
             return fail("--screenshot: " + options.screenshotPath + " is " + *clash +
                         "; the screenshot would overwrite it");
     InputRecorder recorder;
-    if (!options.recordPath.empty()) {
-        std::vector<NamedFile> kept = runFiles(options.scene, options.inputScript, prefsPath);
-        if (!options.screenshotPath.empty())
-            kept.push_back({"the screenshot", options.screenshotPath});
-        if (const std::optional<std::string> clash = overwrites(options.recordPath, kept))
-            return fail("--record: " + options.recordPath + " is " + *clash +
-                        "; the recording would overwrite it");
-        if (!recorder.open(options.recordPath, options.scene.empty() ? "0" : options.scene,
-                           options.seed, error))
-            return fail(error);
-    }
+    if (!openRecording(recorder, options, prefsPath, {"the screenshot", options.screenshotPath},
+                       error))
+        return fail(error);
 
     Window window;
     WindowOptions windowOptions;

@@ -24,6 +24,8 @@ class Component : public Object {
     bool enabled() const { return enabled_; }
     void enabled(bool value);
     bool isActiveAndEnabled() const;
+    // The per-frame hooks its type overrides.
+    std::uint8_t frameHooks() const { return frameHooks_; }
 
     // Delayed calls of an operation registered by name, in seconds of game time. A delay of 0
     // runs in the next frame; a negative one counts as 0.
@@ -65,6 +67,7 @@ class Component : public Object {
     bool live_ = false;  // enable hook has run and disable has not
     bool started_ = false;
     bool startQueued_ = false;
+    std::uint8_t frameHooks_ = kAllFrameHooks;  // those its type overrides
 };
 
 }  // namespace platform

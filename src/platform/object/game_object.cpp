@@ -77,14 +77,17 @@ Component* GameObject::addComponent(const TypeInfo& type) {
     }
     std::unique_ptr<Component> component = type.create();
     Component* added = component.get();
-    attach(std::move(component), type);
+    attach(std::move(component), type, type.frameHooks);
     return added;
 }
 
-void GameObject::attach(std::unique_ptr<Component> component, const TypeInfo& type) {
+void GameObject::attach(std::unique_ptr<Component> component, const TypeInfo& type,
+                        std::uint8_t frameHooks) {
     Component& c = *component;
     c.owner_ = this;
     c.type_ = &type;
+    c.frameHooks_ = frameHooks;
+    frameHooks_ |= frameHooks;
     components_.push_back(std::move(component));
     if (activeInHierarchy_) {
         c.awoken_ = true;

@@ -61,12 +61,14 @@ class GameObject : public Object {
     }
     Component* getComponent(const TypeInfo& type) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The per-frame hooks of every component it has held.
+    std::uint8_t frameHooks() const { return frameHooks_; }
 
     template <class T>
     T* addComponent() {
         auto component = std::make_unique<T>();
         T* added = component.get();
-        attach(std::move(component), TypeRegistry::of<T>());
+        attach(std::move(component), TypeRegistry::of<T>(), frameHooksOf<T>());
         return added;
     }
     Component* addComponent(const TypeInfo& type);
@@ -81,7 +83,8 @@ class GameObject : public Object {
     friend class World;
     friend class Component;
 
-    void attach(std::unique_ptr<Component> component, const TypeInfo& type);
+    void attach(std::unique_ptr<Component> component, const TypeInfo& type,
+                std::uint8_t frameHooks);
     void onParentChanged();
     void refreshActivation();
     void deactivateTree();
@@ -94,6 +97,7 @@ class GameObject : public Object {
     bool constructed_ = false;  // lifecycle hooks wait until a loader has set every field
     bool destroyPending_ = false;
     bool keepAcrossLoads_ = false;
+    std::uint8_t frameHooks_ = 0;  // of every component it has held
 };
 
 template <class T>

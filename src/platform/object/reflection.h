@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -38,11 +39,29 @@ struct MethodInfo {
     std::function<void(void* object, const MethodArg& arg)> call;
 };
 
+// The per-frame hooks a component type may override. The frame loop passes by components and
+// objects without the hook it runs: they would only call the empty default, and reaching each of
+// them costs a trip to memory once a level holds many objects.
+enum FrameHook : std::uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4 };
+inline constexpr std::uint8_t kAllFrameHooks = kFixedUpdateHook | kUpdateHook | kLateUpdateHook;
+
+// Taking a hook of a type that does not override it names Component's own.
+template <class T>
+constexpr std::uint8_t frameHooksOf() {
+    using Default = void (Component::*)();
+    std::uint8_t hooks = 0;
+    if (!std::is_same_v<decltype(&T::onFixedUpdate), Default>) hooks |= kFixedUpdateHook;
+    if (!std::is_same_v<decltype(&T::onUpdate), Default>) hooks |= kUpdateHook;
+    if (!std::is_same_v<decltype(&T::onLateUpdate), Default>) hooks |= kLateUpdateHook;
+    return hooks;
+}
+
 // What the engine knows of a component or record type: its name, how to make one, the fields a
 // file may set and the operations callable by name.
 struct TypeInfo {
     std::string name;
     std::function<std::unique_ptr<Component>()> create;  // empty for plain records
+    std::uint8_t frameHooks = kAllFrameHooks;            // of what `create` makes
     std::vector<FieldInfo> fields;
     std::unordered_map<std::string, MethodInfo> methods;
 
@@ -149,6 +168,7 @@ template <class T>
 bool registerComponent(std::string name) {
     TypeInfo& info = TypeRegistry::add(std::type_index(typeid(T)), std::move(name));
     info.create = [] { return std::make_unique<T>(); };
+    info.frameHooks = frameHooksOf<T>();
     const bool alreadyReflected = !info.fields.empty() || !info.methods.empty();
     if constexpr (Reflected<T>) {
         if (alreadyReflected) return true;

@@ -157,17 +157,18 @@ void World::runSystems(FramePhase phase) {
     }
 }
 
+// Calls `hook` on every live component whose type overrides `which`.
 template <class Hook>
 static void forEachLiveComponent(const std::vector<std::unique_ptr<GameObject>>& objects,
-                                 Hook hook) {
+                                 FrameHook which, Hook hook) {
     const std::size_t count = objects.size();
     for (std::size_t i = 0; i < count; ++i) {
         GameObject& object = *objects[i];
-        if (!object.activeInHierarchy()) continue;
+        if (!object.activeInHierarchy() || !(object.frameHooks() & which)) continue;
         const auto& components = object.components();
         for (std::size_t k = 0; k < components.size(); ++k) {
             Component& c = *components[k];
-            if (c.isActiveAndEnabled()) hook(c);
+            if ((c.frameHooks() & which) && c.isActiveAndEnabled()) hook(c);
         }
     }
 }
@@ -185,7 +186,7 @@ void World::step(float realDelta) {
     int steps = 0;
     while (fixedAccumulator_ >= fixed - 1e-7 && steps < maxSteps) {
         Time::setFixedTime(true);
-        forEachLiveComponent(objects_, [](Component& c) {
+        forEachLiveComponent(objects_, kFixedUpdateHook, [](Component& c) {
             if (c.started_) c.onFixedUpdate();
         });
         runSystems(FramePhase::FixedStep);
@@ -195,14 +196,14 @@ void World::step(float realDelta) {
     if (steps == maxSteps) fixedAccumulator_ = std::min(fixedAccumulator_, fixed);
     Time::setFixedTime(false);
 
-    forEachLiveComponent(objects_, [](Component& c) {
+    forEachLiveComponent(objects_, kUpdateHook, [](Component& c) {
         if (c.started_) c.onUpdate();
     });
     runSystems(FramePhase::AfterUpdate);
     resumeRoutines(false);
     runDelayedCalls();
     runSystems(FramePhase::Tweens);
-    forEachLiveComponent(objects_, [](Component& c) {
+    forEachLiveComponent(objects_, kLateUpdateHook, [](Component& c) {
         if (c.started_) c.onLateUpdate();
     });
     runSystems(FramePhase::AfterLateUpdate);

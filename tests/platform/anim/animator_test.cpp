@@ -8,8 +8,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/scene/scene_manager.h"
-#include "support/engine_fixture.h"
-#include "support/test_folder.h"
+#include "support/scratch_assets.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -61,27 +60,14 @@ constexpr const char* kWave = R"({"curves": [
     {"path": "Body", "property": "rotation", "keys": [{"t": 0, "v": [0, 0, 0]}, {"t": 0.5, "v": [0, 0, 40]}]}
 ]})";
 
-class AnimatorTest : public EngineTest {
+class AnimatorTest : public ScratchAssetsTest {
   protected:
-    AnimatorTest() {
-        dir = freshTestFolder("sneaky-anim");
-        fs::create_directories(dir / "anim/clips");
-        fs::create_directories(dir / "scenes");
-        previousAssets = SceneManager::assetsDir();
-        SceneManager::assetsDir(dir.string());
+    AnimatorTest() : ScratchAssetsTest("sneaky-anim") {
         write("anim/Hero.json", kHero);
         write("anim/clips/Wave.json", kWave);
         Recorder::log = &log;
     }
-    ~AnimatorTest() override {
-        Recorder::log = nullptr;
-        SceneManager::assetsDir(previousAssets);
-        fs::remove_all(dir);
-    }
-
-    void write(const std::string& relative, const std::string& text) {
-        std::ofstream(dir / relative) << text;
-    }
+    ~AnimatorTest() override { Recorder::log = nullptr; }
 
     // A hero with "Body" and "Arm" children, a recorder for events and an animator.
     Animator& hero(const std::string& controllerPath = "anim/Hero.json") {
@@ -113,8 +99,6 @@ class AnimatorTest : public EngineTest {
         return static_cast<int>(std::count(log.begin(), log.end(), entry));
     }
 
-    fs::path dir;
-    std::string previousAssets;
     std::vector<std::string> log;
     Transform* body = nullptr;
     Transform* arm = nullptr;

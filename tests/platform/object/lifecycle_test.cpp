@@ -77,6 +77,29 @@ TEST_F(LifecycleTest, DisabledComponentSkipsUpdatesButKeepsItsObjectActive) {
     EXPECT_EQ(take(), (Hooks{"a:enable", "a:start", "a:fixed", "a:update", "a:late"}));
 }
 
+// Its frame hooks come from Recorder; the frame loop must not take it for a hookless type.
+class InheritedHooks : public Recorder {};
+class NoFrameHooks : public Component {};
+
+TEST_F(LifecycleTest, HooksInheritedFromABaseTypeRunOnObjectsThatHadNone) {
+    GameObject& plain = world.createObject("Plain");
+    plain.addComponent<NoFrameHooks>();
+    step();
+    plain.addComponent<InheritedHooks>()->label = "added";
+    registerComponent<InheritedHooks>("InheritedHooks");
+    GameObject& loaded = world.createObject("Loaded");
+    loaded.addComponent<NoFrameHooks>();
+    // As a scene file adds it: by its registered type.
+    static_cast<Recorder*>(loaded.addComponent(TypeRegistry::of<InheritedHooks>()))->label =
+        "loaded";
+    take();
+    step(2);
+    EXPECT_EQ(take(),
+              (Hooks{"added:start", "loaded:start", "added:fixed", "loaded:fixed", "added:update",
+                     "loaded:update", "added:late", "loaded:late", "added:fixed", "loaded:fixed",
+                     "added:update", "loaded:update", "added:late", "loaded:late"}));
+}
+
 TEST_F(LifecycleTest, RefReadsAbsentOnceTheTargetIsDestroyed) {
     GameObject& object = world.createObject("A");
     Recorder& r = addRecorder(object, "a");

@@ -5,8 +5,7 @@
 
 #include "platform/object/scene_event.h"
 #include "platform/scene/scene_manager.h"
-#include "support/engine_fixture.h"
-#include "support/test_folder.h"
+#include "support/scratch_assets.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -37,13 +36,9 @@ constexpr const char* kLevel = R"({"objects": [{"name": "Button", "components": 
         "service": "kept:Services/Ads", "holder": "kept:Services",
         "onTap": [{"target": "kept:Services", "component": "KeptProbe", "method": "Ping"}]}}]}]})";
 
-class KeptReferences : public EngineTest {
+class KeptReferences : public ScratchAssetsTest {
   protected:
-    KeptReferences() {
-        dir = freshTestFolder("sneaky-kept");
-        fs::create_directories(dir / "scenes");
-        previousAssets = SceneManager::assetsDir();
-        SceneManager::assetsDir(dir.string());
+    KeptReferences() : ScratchAssetsTest("sneaky-kept") {
         write("scenes/build.json", R"({"scenes": ["Launch", "Level"]})");
         write("scenes/Launch.json", R"({"objects": [{"name": "Services",
             "components": [{"type": "KeptProbe"}],
@@ -52,27 +47,11 @@ class KeptReferences : public EngineTest {
         std::string error;
         EXPECT_TRUE(SceneManager::loadBuildList(error)) << error;
     }
-    ~KeptReferences() override {
-        SceneManager::assetsDir(previousAssets);
-        fs::remove_all(dir);
-    }
-
-    void write(const std::string& relative, const std::string& text) {
-        std::ofstream(dir / relative) << text;
-    }
-    std::vector<std::string> load(const std::string& scene) {
-        std::vector<std::string> errors;
-        SceneManager::loadNow(scene, errors);
-        return errors;
-    }
     void launch() {
         ASSERT_TRUE(load("Launch").empty());
         world.keepAcrossLoads(*world.findObject("Services"));
     }
     KeptProbe& button() { return *world.findObject("Button")->getComponent<KeptProbe>(); }
-
-    fs::path dir;
-    std::string previousAssets;
 };
 
 TEST_F(KeptReferences, ALevelReachesTheKeptServicesThroughFieldsAndBindings) {

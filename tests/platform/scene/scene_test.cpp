@@ -9,8 +9,7 @@
 #include "platform/object/scene_event.h"
 #include "platform/scene/prefab.h"
 #include "platform/scene/scene_manager.h"
-#include "support/engine_fixture.h"
-#include "support/test_folder.h"
+#include "support/scratch_assets.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -77,14 +76,9 @@ struct platform::EnumRange<Sample::Kind> {
 
 namespace {
 
-class SceneTest : public EngineTest {
+class SceneTest : public ScratchAssetsTest {
   protected:
-    SceneTest() {
-        dir = freshTestFolder("sneaky-scene");
-        fs::create_directories(dir / "scenes");
-        fs::create_directories(dir / "prefabs");
-        previousAssets = SceneManager::assetsDir();
-        SceneManager::assetsDir(dir.string());
+    SceneTest() : ScratchAssetsTest("sneaky-scene") {
         write("scenes/build.json", R"({"scenes": ["First", "Second"]})");
         write("prefabs/Spot.json", R"({
             "name": "Spot", "rotation": [0, 90, 0],
@@ -94,23 +88,6 @@ class SceneTest : public EngineTest {
         std::string error;
         EXPECT_TRUE(SceneManager::loadBuildList(error)) << error;
     }
-    ~SceneTest() override {
-        SceneManager::assetsDir(previousAssets);
-        fs::remove_all(dir);
-    }
-
-    void write(const std::string& relative, const std::string& text) {
-        std::ofstream(dir / relative) << text;
-    }
-    // Loads a scene by name and returns the error lines.
-    std::vector<std::string> load(const std::string& scene) {
-        std::vector<std::string> errors;
-        SceneManager::loadNow(scene, errors);
-        return errors;
-    }
-
-    fs::path dir;
-    std::string previousAssets;
 };
 
 TEST_F(SceneTest, FieldsOfEveryKindAndReferencesById) {

@@ -97,20 +97,26 @@ struct IndexCollector : btBroadphaseAabbCallback {
 // Bullet's convex ray tests misplace hits near box edges by centimetres, and the vision cone's
 // edge search needs exact answers: the broadphase picks the candidates, the shapes answer.
 // Of equally near hits the lowest index wins, whatever order the trees are walked in.
+// Which child is nearer, whether the farther one is kept and whether a hit beats the best so far
+// are taken as values, not branches: each turns on the ray's direction, which a branch would
+// often guess wrong.
 struct ClosestRay {
     ClosestRay(const BulletWorld& bullet, const glm::vec3& from, const glm::vec3& unit,
                float length)
-        : world(bullet), origin(from), direction(unit), maxDistance(length) {}
+        : world(bullet), origin(from), direction(unit), maxDistance(length), reach(length) {
+        for (int axis = 0; axis < 3; ++axis)
+            inverse[axis] = direction[axis] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[axis];
+    }
 
+    // Until a hit is found the reach is the ray's length and any hit within it wins; then only
+    // a nearer one does, or an equally near one with a lower index.
     void test(std::uint32_t index) {
-        const auto& collider = world.colliders[index];
-        const auto hit = intersectRay(collider.placed, origin, direction, limit());
+        const auto hit = intersectRay(world.colliders[index].placed, origin, direction, reach);
         if (!hit) return;
-        if (best && (hit->distance > best->distance ||
-                     (hit->distance == best->distance && index > best->collider.index)))
-            return;
-        best = RayHit{origin + direction * hit->distance, hit->normal, hit->distance,
-                      world.idOf(index), collider.userId};
+        const bool better = hit->distance < reach || (hit->distance == reach && index < bestIndex);
+        reach = better ? hit->distance : reach;
+        bestIndex = better ? index : bestIndex;
+        bestNormal = better ? hit->normal : bestNormal;
     }
 
     // Walks one tree nearer boxes first, and never into a box that starts past the nearest hit
@@ -119,47 +125,49 @@ struct ClosestRay {
     void walk(const std::vector<BulletWorld::RayNode>& tree,
               std::vector<BulletWorld::RayStep>& stack) {
         if (tree.empty()) return;
-        glm::vec3 inverse;
-        for (int axis = 0; axis < 3; ++axis)
-            inverse[axis] = direction[axis] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[axis];
-        stack.clear();
-        BulletWorld::RayStep step{0, entry(tree[0], inverse)};
+        // No walk holds more boxes to visit than the tree has nodes.
+        if (stack.size() < tree.size()) stack.resize(tree.size());
+        std::size_t pending = 0;
+        BulletWorld::RayStep step{0, entry(tree[0])};
         for (;;) {
-            if (step.entry <= limit()) {
+            if (step.entry <= reach) {
                 const BulletWorld::RayNode& node = tree[step.node];
                 if (!node.isLeaf()) {
-                    BulletWorld::RayStep near{step.node + 1, entry(tree[step.node + 1], inverse)};
-                    BulletWorld::RayStep far{node.second, entry(tree[node.second], inverse)};
-                    if (far.entry < near.entry) std::swap(near, far);
+                    const BulletWorld::RayStep first{step.node + 1, entry(tree[step.node + 1])};
+                    const BulletWorld::RayStep second{node.second, entry(tree[node.second])};
+                    const bool secondNearer = second.entry < first.entry;
+                    const BulletWorld::RayStep near = secondNearer ? second : first;
+                    const BulletWorld::RayStep far = secondNearer ? first : second;
                     // A box out of reach now stays out: the reach only shrinks.
-                    if (far.entry <= limit()) stack.push_back(far);
+                    stack[pending] = far;
+                    pending += far.entry <= reach ? 1 : 0;
                     step = near;
                     continue;
                 }
                 test(node.collider);
             }
-            if (stack.empty()) return;
-            step = stack.back();
-            stack.pop_back();
+            if (pending == 0) return;
+            step = stack[--pending];
         }
     }
 
     // Tests the candidates nearest first, up to the first that lies past the nearest hit; the
     // answer is the walk's, whatever the order.
     void testEach(const std::vector<BulletWorld::RayCandidate>& candidates) {
-        glm::vec3 inverse;
-        for (int axis = 0; axis < 3; ++axis)
-            inverse[axis] = direction[axis] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[axis];
         for (const BulletWorld::RayCandidate& candidate : candidates) {
-            if (candidate.nearest > limit()) return;
-            if (entry(candidate.leaf, inverse) <= limit()) test(candidate.leaf.collider);
+            if (candidate.nearest > reach) return;
+            if (entry(candidate.leaf) <= reach) test(candidate.leaf.collider);
         }
     }
 
-    float limit() const { return best ? best->distance : maxDistance; }
+    std::optional<RayHit> result() const {
+        if (bestIndex == kNone) return std::nullopt;
+        return RayHit{origin + direction * reach, bestNormal, reach, world.idOf(bestIndex),
+                      world.colliders[bestIndex].userId};
+    }
 
     // Where the ray enters the node's box, or infinity when it misses it.
-    float entry(const BulletWorld::RayNode& node, const glm::vec3& inverse) const {
+    float entry(const BulletWorld::RayNode& node) const {
         const glm::vec3 toLow = (node.low - origin) * inverse;
         const glm::vec3 toHigh = (node.high - origin) * inverse;
         const glm::vec3 in = glm::min(toLow, toHigh);
@@ -169,11 +177,15 @@ struct ClosestRay {
         return enter <= leave ? enter : std::numeric_limits<float>::infinity();
     }
 
+    static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
     const BulletWorld& world;
     glm::vec3 origin;
     glm::vec3 direction;
+    glm::vec3 inverse;
     float maxDistance;
-    std::optional<RayHit> best;
+    float reach;  // the nearest hit so far, or the ray's length
+    std::uint32_t bestIndex = kNone;
+    glm::vec3 bestNormal{0.0f};
 };
 
 // Bullet's narrow phase, asked whether two colliders are within `threshold` of each other.
@@ -436,7 +448,7 @@ std::optional<RayHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::
         run = {origin, layers, triggers, w.queryTreesVersion, -1.0f, std::move(run.candidates)};
         forQueryTrees(layers, triggers,
                       [&](std::size_t tree) { ray.walk(w.rayTree(tree), w.rayStack); });
-        return ray.best;
+        return ray.result();
     }
     if (reach > run.reach) {
         // Every point of the ray lies in this cube; the pad keeps rounding from losing a box
@@ -464,7 +476,7 @@ std::optional<RayHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::
         run.reach = reach;
     }
     ray.testEach(run.candidates);
-    return ray.best;
+    return ray.result();
 }
 
 std::vector<ColliderId> PhysicsWorld::overlapSphere(const glm::vec3& center, float radius,

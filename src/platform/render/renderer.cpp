@@ -673,3 +673,11 @@ void Renderer::end() {
 }
 
 }  // namespace platform
+
+#if defined(__SANITIZE_ADDRESS__)
+// The software GL driver keeps some of its allocations past the end of a context, more or fewer
+// with the timing of its threads: the leak checker of a sanitizer build leaves those alone.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\nleak:libLLVM\n";
+}
+#endif

@@ -18,6 +18,7 @@
 #include "services/AdsManager.h"
 #include "services/InterstitialPacing.h"
 #include "support/engine_fixture.h"
+#include "support/shared_window.h"
 
 using namespace platform;
 
@@ -29,17 +30,11 @@ constexpr float kFrame = 1.0f / 60.0f;
 // checked by the colours where they must be.
 class AdsRender : public EngineTest {
   protected:
-    // One window for the whole process: closing it unloads the GL driver, whose caches the
-    // leak checker would then report as ours.
-    static Window& window() {
-        static Window* shared = new Window;
-        return *shared;
-    }
+    static Window& window() { return sharedWindow(); }
 
     void SetUp() override {
-        if (!window().isOpen())
-            if (std::optional<std::string> why = window().open({"ads", 720, 1280, false}))
-                GTEST_SKIP() << "no GL context: " << *why;
+        if (std::optional<std::string> why = openSharedWindow())
+            GTEST_SKIP() << "no GL context: " << *why;
         renderer = std::make_unique<Renderer>(window());
         ASSERT_EQ(renderer->init(), std::nullopt);
         const glm::ivec2 size = window().drawableSize();

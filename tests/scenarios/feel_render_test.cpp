@@ -9,13 +9,13 @@
 #include "hud/PauseMenu.h"
 #include "hud/UIManager.h"
 #include "platform/graphics/scene_renderer.h"
-#include "platform/graphics/shared_window.h"
 #include "platform/particles/particle_emitter.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/prefab.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "support/level_scene.h"
+#include "support/shared_window.h"
 
 using platform::Canvas;
 using platform::Pixels;
@@ -29,10 +29,9 @@ namespace {
 class FeelRender : public LevelScene {
   protected:
     void SetUp() override {
+        if (std::optional<std::string> why = openSharedWindow())
+            GTEST_SKIP() << "no GL context: " << *why;
         platform::Window& window = sharedWindow();
-        if (!window.isOpen())
-            if (std::optional<std::string> why = window.open({"feel", 720, 1280, false}))
-                GTEST_SKIP() << "no GL context: " << *why;
         renderer = std::make_unique<platform::Renderer>(window);
         ASSERT_EQ(renderer->init(), std::nullopt);
         const glm::ivec2 size = window.drawableSize();

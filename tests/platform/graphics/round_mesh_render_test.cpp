@@ -11,8 +11,8 @@
 #include "platform/graphics/scene_renderer.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/canvas.h"
-#include "shared_window.h"
 #include "support/engine_fixture.h"
+#include "support/shared_window.h"
 
 using namespace platform;
 
@@ -25,9 +25,8 @@ class RoundMeshRender : public EngineTest {
     static Window& window() { return sharedWindow(); }
 
     void SetUp() override {
-        if (!window().isOpen())
-            if (std::optional<std::string> why = window().open({"round", 720, 1280, false}))
-                GTEST_SKIP() << "no GL context: " << *why;
+        if (std::optional<std::string> why = openSharedWindow())
+            GTEST_SKIP() << "no GL context: " << *why;
         renderer = std::make_unique<Renderer>(window());
         ASSERT_EQ(renderer->init(), std::nullopt);
         const glm::ivec2 size = window().drawableSize();

@@ -7,8 +7,8 @@
 #include "platform/render/window.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/canvas.h"
-#include "shared_window.h"
 #include "support/engine_fixture.h"
+#include "support/shared_window.h"
 
 using namespace platform;
 
@@ -20,9 +20,8 @@ class ShowcaseRender : public EngineTest {
     static Window& window() { return sharedWindow(); }
 
     void SetUp() override {
-        if (!window().isOpen())
-            if (std::optional<std::string> why = window().open({"showcase", 720, 1280, false}))
-                GTEST_SKIP() << "no GL context: " << *why;
+        if (std::optional<std::string> why = openSharedWindow())
+            GTEST_SKIP() << "no GL context: " << *why;
         renderer = std::make_unique<Renderer>(window());
         ASSERT_EQ(renderer->init(), std::nullopt);
         std::string error;

@@ -13,8 +13,8 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "shared_window.h"
 #include "support/engine_fixture.h"
+#include "support/shared_window.h"
 
 using namespace platform;
 
@@ -25,9 +25,8 @@ namespace {
 class ShippedTextsFit : public EngineTest {
   protected:
     void SetUp() override {
-        if (!sharedWindow().isOpen())
-            if (std::optional<std::string> why = sharedWindow().open({"texts", 720, 1280, false}))
-                GTEST_SKIP() << "no GL context: " << *why;
+        if (std::optional<std::string> why = openSharedWindow())
+            GTEST_SKIP() << "no GL context: " << *why;
         renderer = std::make_unique<Renderer>(sharedWindow());
         ASSERT_EQ(renderer->init(), std::nullopt);
         Prefs::deleteAll();

@@ -184,6 +184,17 @@ bool loadPeerLevel(int enemyCount, const Layout& layout, std::string& why) {
     return true;
 }
 
+// The layout read and the peer level loaded with its first `enemyCount` enemies (all of them
+// when none is given) on a fresh clock; nothing, with the reason, when either fails.
+std::optional<Layout> startPeerLevel(std::optional<int> enemyCount, std::string& why) {
+    std::optional<Layout> layout = readLayout(why);
+    if (!layout) return std::nullopt;
+    Time::reset();
+    const int count = enemyCount.value_or(static_cast<int>(layout->enemies.size()));
+    if (!loadPeerLevel(count, *layout, why)) return std::nullopt;
+    return layout;
+}
+
 double median(std::vector<double> values) {
     std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
     return values[values.size() / 2];
@@ -208,15 +219,9 @@ void measureFrames(benchmark::State& state, Frame frame) {
 // The game's frame: every system of the world runs, the enemies patrol with their full
 // behaviour (path query, crowd steering, animation, contacts, cone, search).
 void BM_PeerLevelGame(benchmark::State& state) {
-    std::string why;
-    const std::optional<Layout> layout = readLayout(why);
-    if (!layout) {
-        state.SkipWithError(why.c_str());
-        return;
-    }
-    Time::reset();
     World world;
-    if (!loadPeerLevel(static_cast<int>(state.range(0)), *layout, why)) {
+    std::string why;
+    if (!startPeerLevel(static_cast<int>(state.range(0)), why)) {
         state.SkipWithError(why.c_str());
         return;
     }
@@ -228,16 +233,11 @@ void BM_PeerLevelGame(benchmark::State& state) {
 // Only what the peer does for each enemy and frame: a path query to its goal and a straight walk
 // toward the next corner, the cone, and every 0.2 s the search.
 void BM_PeerLevelPeerWork(benchmark::State& state) {
-    std::string why;
-    const std::optional<Layout> layout = readLayout(why);
-    if (!layout) {
-        state.SkipWithError(why.c_str());
-        return;
-    }
-    Time::reset();
     World world;
+    std::string why;
     const int count = static_cast<int>(state.range(0));
-    if (!loadPeerLevel(count, *layout, why)) {
+    const std::optional<Layout> layout = startPeerLevel(count, why);
+    if (!layout) {
         state.SkipWithError(why.c_str());
         return;
     }
@@ -294,10 +294,7 @@ struct StandingCones {
     std::string why;
 
     bool load() {
-        const std::optional<Layout> layout = readLayout(why);
-        if (!layout) return false;
-        Time::reset();
-        if (!loadPeerLevel(static_cast<int>(layout->enemies.size()), *layout, why)) return false;
+        if (!startPeerLevel(std::nullopt, why)) return false;
         world.step(kFrame);
         for (GameObject* enemy : world.roots()) {
             auto* controller = enemy->getComponent<EnemyController>();

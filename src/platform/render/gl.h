@@ -6,6 +6,7 @@
 #define GL_GLES_PROTOTYPES 0
 #include <GLES3/gl3.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -73,5 +74,13 @@ PLATFORM_GL_FUNCTIONS(PLATFORM_GL_DECLARE)
 
 // Loads every entry point from the current context; returns the name of the first missing one.
 std::optional<std::string> load();
+
+// Feeds vertex attribute `location` from the bound buffer: `components` floats, `offset` bytes
+// into each vertex of `stride` bytes.
+inline void floatAttribute(GLuint location, GLint components, GLsizei stride, std::size_t offset) {
+    EnableVertexAttribArray(location);
+    VertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offset));
+}
 
 }  // namespace platform::gl

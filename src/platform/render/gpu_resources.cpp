@@ -51,15 +51,9 @@ void GpuResources::upload(GpuMesh& mesh, const MeshData& data) {
         gl::BindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
         gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
         const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-        gl::EnableVertexAttribArray(0);
-        gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                                reinterpret_cast<const void*>(offsetof(Vertex, position)));
-        gl::EnableVertexAttribArray(1);
-        gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                                reinterpret_cast<const void*>(offsetof(Vertex, normal)));
-        gl::EnableVertexAttribArray(2);
-        gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                                reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+        gl::floatAttribute(0, 3, stride, offsetof(Vertex, position));
+        gl::floatAttribute(1, 3, stride, offsetof(Vertex, normal));
+        gl::floatAttribute(2, 2, stride, offsetof(Vertex, uv));
     }
     scratch_.resize(data.positions.size());
     for (std::size_t i = 0; i < data.positions.size(); ++i) {

@@ -224,27 +224,17 @@ std::optional<std::string> Renderer::init() {
     gl::BindVertexArray(r.lineVao);
     gl::BindBuffer(GL_ARRAY_BUFFER, r.lineVbo);
     const auto stride = static_cast<GLsizei>(sizeof(LineVertex));
-    gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<const void*>(offsetof(LineVertex, position)));
-    gl::EnableVertexAttribArray(3);
-    gl::VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<const void*>(offsetof(LineVertex, colour)));
+    gl::floatAttribute(0, 3, stride, offsetof(LineVertex, position));
+    gl::floatAttribute(3, 4, stride, offsetof(LineVertex, colour));
 
     gl::GenVertexArrays(1, &r.pictureVao);
     gl::GenBuffers(1, &r.pictureVbo);
     gl::BindVertexArray(r.pictureVao);
     gl::BindBuffer(GL_ARRAY_BUFFER, r.pictureVbo);
     const auto pictureStride = static_cast<GLsizei>(sizeof(PictureVertex));
-    gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, pictureStride,
-                            reinterpret_cast<const void*>(offsetof(PictureVertex, position)));
-    gl::EnableVertexAttribArray(2);
-    gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, pictureStride,
-                            reinterpret_cast<const void*>(offsetof(PictureVertex, uv)));
-    gl::EnableVertexAttribArray(3);
-    gl::VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, pictureStride,
-                            reinterpret_cast<const void*>(offsetof(PictureVertex, colour)));
+    gl::floatAttribute(0, 3, pictureStride, offsetof(PictureVertex, position));
+    gl::floatAttribute(2, 2, pictureStride, offsetof(PictureVertex, uv));
+    gl::floatAttribute(3, 4, pictureStride, offsetof(PictureVertex, colour));
     gl::BindVertexArray(0);
 
     r.uiBatch.init();

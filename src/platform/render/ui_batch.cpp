@@ -32,15 +32,9 @@ void UiBatch::init() {
     gl::BindVertexArray(vao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<const void*>(offsetof(Vertex, position)));
-    gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<const void*>(offsetof(Vertex, uv)));
-    gl::EnableVertexAttribArray(2);
-    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<const void*>(offsetof(Vertex, colour)));
+    gl::floatAttribute(0, 2, stride, offsetof(Vertex, position));
+    gl::floatAttribute(1, 2, stride, offsetof(Vertex, uv));
+    gl::floatAttribute(2, 4, stride, offsetof(Vertex, colour));
     gl::BindVertexArray(0);
 }
 

@@ -150,6 +150,7 @@ struct Renderer::Impl {
                                             glm::vec2& aspectSize);
     void drawItem(const DrawItem& item, GLuint& program);
     void addPicture(const DrawItem& item);
+    void useUnlitWorldSpace(GLuint texture, GLuint& program);
     void drawPictures(GLuint texture, GLint first, GLsizei count, GLuint& program);
     void drawTranslucent(GLuint& program);
     void drawLines(GLuint& program);
@@ -521,8 +522,9 @@ void Renderer::Impl::addPicture(const DrawItem& item) {
     }
 }
 
-void Renderer::Impl::drawPictures(GLuint texture, GLint first, GLsizei count, GLuint& program) {
-    gl::Disable(GL_CULL_FACE);
+// Vertices already placed in the world and coloured: no model transform, no tint, the whole
+// texture.
+void Renderer::Impl::useUnlitWorldSpace(GLuint texture, GLuint& program) {
     if (program != unlit.id()) {
         program = unlit.id();
         gl::UseProgram(program);
@@ -533,7 +535,12 @@ void Renderer::Impl::drawPictures(GLuint texture, GLint first, GLsizei count, GL
     gl::UniformMatrix4fv(unlitUniforms.model, 1, GL_FALSE, &identity[0][0]);
     gl::Uniform4fv(unlitUniforms.colour, 1, &white[0]);
     gl::Uniform4fv(unlitUniforms.uvRect, 1, &wholeTexture[0]);
-    gl::BindTexture(GL_TEXTURE_2D, texture != 0 ? texture : whiteTexture);
+    gl::BindTexture(GL_TEXTURE_2D, texture);
+}
+
+void Renderer::Impl::drawPictures(GLuint texture, GLint first, GLsizei count, GLuint& program) {
+    gl::Disable(GL_CULL_FACE);
+    useUnlitWorldSpace(texture != 0 ? texture : whiteTexture, program);
     gl::BindVertexArray(pictureVao);
     gl::DrawArrays(GL_TRIANGLES, first, count);
 }
@@ -571,15 +578,7 @@ void Renderer::Impl::drawTranslucent(GLuint& program) {
 
 void Renderer::Impl::drawLines(GLuint& program) {
     if (lines.empty()) return;
-    program = unlit.id();
-    gl::UseProgram(program);
-    const glm::mat4 identity(1.0f);
-    const glm::vec4 white(1.0f);
-    const glm::vec4 wholeTexture(0.0f, 0.0f, 1.0f, 1.0f);
-    gl::UniformMatrix4fv(unlitUniforms.model, 1, GL_FALSE, &identity[0][0]);
-    gl::Uniform4fv(unlitUniforms.colour, 1, &white[0]);
-    gl::Uniform4fv(unlitUniforms.uvRect, 1, &wholeTexture[0]);
-    gl::BindTexture(GL_TEXTURE_2D, whiteTexture);
+    useUnlitWorldSpace(whiteTexture, program);
     gl::BindVertexArray(lineVao);
     gl::BindBuffer(GL_ARRAY_BUFFER, lineVbo);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lines.size() * sizeof(LineVertex)),

@@ -69,7 +69,8 @@ ConeForecast::ConeForecast(float horizon) {
     sampleCount_ = static_cast<std::size_t>(std::ceil(horizon / kStep)) + 1;
     for (EnemyController* enemy : platform::World::current().findComponents<EnemyController>()) {
         EnemyFieldOfView* sight = enemy->EnemySight.get();
-        if (!sight) continue;
+        // Switched off, a neighbour stands where it is with its cone hidden: it sees nothing.
+        if (!sight || !enemy->Active) continue;
         Cone cone;
         cone.radius = sight->viewRadius;
         cone.angle = sight->viewAngle;

@@ -114,6 +114,7 @@ TEST_P(Completion, ActionCompletesAfterItsTimeAndStaysCompleted) {
     EXPECT_NEAR(took, GetParam().seconds, 2 * kFrame);
     EXPECT_NE(log.find("Action Completed"), std::string::npos);
     EXPECT_EQ(raised, static_cast<int>(took / kFrame + 0.5f));
+    ASSERT_FALSE(sounds->started().empty());
     EXPECT_EQ(sounds->started().back().clip, "action_done");
 
     step(30);

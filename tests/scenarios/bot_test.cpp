@@ -138,6 +138,7 @@ TEST_P(BotPlay, TheCaughtBotIsCaught) {
     LevelBot bot(LevelBot::Mode::Caught);
     ASSERT_GE(playUntilTheEnd(bot, bound), 0) << "not over after " << bound << " s";
     EXPECT_TRUE(player->isCaught);
+    ASSERT_FALSE(player->playerActions.empty());
     EXPECT_FALSE(player->playerActions.back().ActionCompleted);
     EXPECT_EQ(starsShown(), 0);
     EXPECT_EQ(hub->uiManager->gameOverScreen->GameOverText->text, "U Got Caught!");

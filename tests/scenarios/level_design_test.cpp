@@ -10,11 +10,13 @@
 #include "core/GameManager.h"
 #include "enemies/EnemyController.h"
 #include "enemies/EnemyFieldOfView.h"
+#include "hud/UIManager.h"
 #include "platform/app/input.h"
 #include "platform/nav/bezier_path.h"
 #include "platform/physics/collider.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/ui/text.h"
 #include "player/DirtySpotController.h"
 #include "player/PlayerController.h"
 #include "support/engine_fixture.h"
@@ -192,6 +194,29 @@ TEST_F(LevelDesignTest, EachLevelKeepsItsNeighboursFurnitureActionsAndKey) {
     }
 }
 
+// Each level starts with popularity to lose: a glimpse (the search that sees the character act
+// and the one that finds it gone) costs some of it, not all, and the HUD counts up to it when
+// play starts.
+TEST_F(LevelDesignTest, EachLevelStartsWithPopularityThatOneGlimpseDoesNotEmpty) {
+    for (const LevelDesign& level : kLevels) {
+        SCOPED_TRACE(level.scene);
+        std::vector<std::string> errors;
+        ASSERT_TRUE(SceneManager::loadNow(level.scene, errors)) << testing::PrintToString(errors);
+        // Level 1's tutorial would pause the count-up at its first hint.
+        if (platform::GameObject* tutorial = world.findObject("Tutorial"))
+            tutorial->setActive(false);
+        step(2);
+        GameManager& gm = *GameManager::instance;
+        EXPECT_GT(gm.decreaseInPopularity, 0);
+        EXPECT_GT(gm.popularity, 2 * gm.decreaseInPopularity);
+        gm.OnGameStart();
+        step(static_cast<int>(0.6f / kFrame));
+        EXPECT_EQ(gm.popularityOriginal, gm.popularity);
+        EXPECT_EQ(gm.uiManager->PopularityValueText->text,
+                  UIManager::GetFormattedNumber(gm.popularity));
+    }
+}
+
 // The nearest spot and the golden circle are watched part of the time, and a player who waits
 // for the cones to turn away has time to act there unseen.
 TEST_F(LevelDesignTest, TheNearestSpotAndTheGoldenCircleTakeTimingButGiveTheTimeNeeded) {
@@ -238,6 +263,7 @@ TEST_F(LevelDesignTest, ACarelessPlayerWhoIgnoresTheNeighboursIsCaught) {
             step();
         EXPECT_TRUE(hub->isGameOver);
         EXPECT_TRUE(player->isCaught);
+        ASSERT_FALSE(player->playerActions.empty());
         EXPECT_FALSE(player->playerActions.back().ActionCompleted);
     }
 }

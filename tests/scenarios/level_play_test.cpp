@@ -143,6 +143,7 @@ TEST_F(LevelPlay, TheLastActionWinsInItsFrameAndTheEndScreenShowsLater) {
     load("Level1");
     GameOverScreen& screen = *gm->uiManager->gameOverScreen;
     walk({0, 1}, 0.5f);
+    ASSERT_FALSE(player->playerActions.empty());
     PlayerAction& last = player->playerActions.back();
     ASSERT_GE(stepUntil([&] { return last.ActionCompleted; }, 20), 0);
     EXPECT_TRUE(gm->isGameOver);

@@ -67,6 +67,7 @@ TEST_F(Settings, EachSwitchSilencesItsOutputAtOnceAndAfterARestart) {
 TEST_F(Settings, ReducedMotionIsStoredAndKept) {
     run("1", 2, switchThenAct("MotionToggle"));
     const std::vector<json> restarted = run("1", 0.5, json::array());
+    ASSERT_FALSE(restarted.empty());
     EXPECT_EQ(restarted.back()["prefs"]["ReducedMotionState"], 1);
 }
 

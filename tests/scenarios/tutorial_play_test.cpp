@@ -76,7 +76,10 @@ class TutorialPlay : public GameTrace {
         return values;
     }
     // Objects active when the run ended.
-    std::vector<std::string> shownAtTheEnd() const { return trace.back()["objects"]; }
+    std::vector<std::string> shownAtTheEnd() const {
+        if (trace.empty()) return {};
+        return trace.back()["objects"];
+    }
 
     std::vector<json> trace;
 };

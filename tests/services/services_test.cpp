@@ -218,7 +218,7 @@ TEST_F(ServicesTest, ARewardedAdRaisesCallbackEventOnlyWhenTheRewardIsGranted) {
 
     ads->failDisplays(AdFormat::Rewarded, 9);
     manager.ShowRewardedAd("keys");
-    EXPECT_EQ(logLines("QZ: Rewarded ad failed to display").back(),
+    EXPECT_EQ(lastLog("QZ: Rewarded ad failed to display"),
               "QZ: Rewarded ad failed to display with error code: 9");
     EXPECT_EQ(callbacks, 1);
     ads->failLoads(AdFormat::Rewarded, 3);
@@ -252,6 +252,7 @@ TEST_F(ServicesTest, StartUpSettlesConsentBeforeSettingUpTheAds) {
         AdsManager& manager = makeAdsManager();
         step();
         EXPECT_EQ(adCalls("set_age_restricted"), 1);
+        ASSERT_FALSE(records("ad").empty());
         EXPECT_EQ(records("ad").back()["value"], false) << "the user is not age-restricted";
         stepSeconds(0.15);
         EXPECT_EQ(logLines("QZ: MAX SDK Initialized").size(), 1u);
@@ -314,6 +315,7 @@ TEST_F(ServicesTest, TheConsentQuestionIsAskedOnceAndItsAnswerSetsTheAdsUp) {
             platform::UiInput::tapNamed(accept ? "ConsentAcceptButton" : "ConsentDeclineButton"));
         EXPECT_EQ(PreferenceManager::HasShownConsent(), 1);
         EXPECT_EQ(PreferenceManager::ConsentState(), accept ? 1 : 0);
+        ASSERT_FALSE(records("ad").empty());
         EXPECT_EQ(records("ad").back()["call"], "banner_background") << "set up after the answer";
         ASSERT_EQ(adCalls("set_consent"), 1);
         stepSeconds(0.6);
@@ -329,6 +331,7 @@ TEST_F(ServicesTest, TheConsentQuestionIsAskedOnceAndItsAnswerSetsTheAdsUp) {
         stepSeconds(3);
         EXPECT_EQ(world.findObject("ConsentPanel"), nullptr);
         EXPECT_EQ(adCalls("consent_dialog"), 1);
+        ASSERT_FALSE(records("ad").empty());
         EXPECT_EQ(records("ad").back()["call"], "banner_show");
     }
 }
@@ -403,6 +406,7 @@ TEST_F(ServicesTest, AnalyticsEventsCarryTheirNamesAndParametersAndLogTheirLines
     FBManager& fb = *world.createObject("Services").addComponent<FBManager>();
     step();
     ASSERT_TRUE(analytics->isInitialized());
+    ASSERT_FALSE(records("analytics_sdk").empty());
     ASSERT_EQ(records("analytics_sdk").back()["call"], "activate_app");
 
     fb.FBLevelCompleteEvent("3");

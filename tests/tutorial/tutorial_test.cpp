@@ -139,6 +139,7 @@ TEST_F(StepsTest, StepsShowPauseAndResumeAfterTheirRealTimeDelays) {
     step(frames(0.9f));
     EXPECT_EQ(events.size(), 1u);
     step(frames(0.15f));
+    ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), "Count2");
     EXPECT_TRUE(paused());
     EXPECT_FLOAT_EQ(Time::time(), frozenAt);
@@ -232,6 +233,7 @@ TEST_F(StepsTest, AnIndexOutsideTheListIsLoggedAndSkipped) {
         (std::vector<std::string>{
             "StartTutorialStep 1",
             "Tutorial: TutorialManager.steps \"go on\" objecctsToTurnOn has an unset object"}));
+    ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), "Count1");
     EXPECT_TRUE(running());
 

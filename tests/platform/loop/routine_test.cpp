@@ -48,7 +48,7 @@ class RoutineTest : public EngineTest {
 
 TEST_F(RoutineTest, RunsToTheFirstWaitAtOnceThenResumesByFrameAndGameTime) {
     runner->startRoutine(runner->gameTimer());
-    EXPECT_EQ(runner->log, (std::vector<std::string>{"begin"}));
+    ASSERT_EQ(runner->log, (std::vector<std::string>{"begin"}));
     step();
     EXPECT_EQ(runner->log.back(), "next");
     step(29);
@@ -90,6 +90,7 @@ TEST_F(RoutineTest, StoppedByHandleByDeactivationButNotByDisablingTheComponent) 
     runner->startRoutine(runner->gameTimer());
     runner->enabled(false);
     step();
+    ASSERT_FALSE(runner->log.empty());
     EXPECT_EQ(runner->log.back(), "next");
     runner->gameObject().setActive(false);
     step(60);

@@ -101,7 +101,7 @@ TEST_F(BackendTest, AdsLoadAfterTheirDelayInRealTimeAndFailWithTheCodeTheyAreGiv
     EXPECT_TRUE(log.heard.empty());
     EXPECT_FALSE(ads.isInterstitialReady("unit-i"));
     stepSeconds(0.2);
-    EXPECT_EQ(log.heard, std::vector<std::string>{"loaded unit-i"});
+    ASSERT_EQ(log.heard, std::vector<std::string>{"loaded unit-i"});
     EXPECT_TRUE(ads.isInterstitialReady("unit-i"));
     EXPECT_FALSE(ads.isRewardedAdReady("unit-r")) << "each kind loads on its own";
 
@@ -183,6 +183,7 @@ TEST_F(BackendTest, TestAdsShowOverTheGameStopItAndCloseOnlyWhenThePlayerSaysSo)
     stepSeconds(1.0);
     EXPECT_EQ(AdScreen::text("AdCountdown"), "Close in 1");
     stepSeconds(1.0);
+    ASSERT_FALSE(interstitial.heard.empty());
     EXPECT_EQ(interstitial.heard.back(), "displayed") << "it waits for the player";
     stepSeconds(5);
     ASSERT_TRUE(platform::UiInput::tapNamed("AdCloseButton"));
@@ -207,6 +208,7 @@ TEST_F(BackendTest, TestAdsShowOverTheGameStopItAndCloseOnlyWhenThePlayerSaysSo)
     EXPECT_EQ(AdScreen::text("AdCountdown"), "Reward granted!");
     EXPECT_TRUE(ads.isShowing(AdFormat::Rewarded));
     ASSERT_TRUE(platform::UiInput::tapNamed("AdCloseButton"));
+    ASSERT_FALSE(rewarded.heard.empty());
     EXPECT_EQ(rewarded.heard.back(), "hidden") << "the reward comes first, then the close";
 
     // Closed before the countdown has run: closed, and nothing granted.
@@ -332,6 +334,7 @@ TEST_F(BackendTest, SettingsChooseHowTheSandboxBehaves) {
         stepSeconds(loadSeconds + 0.1);
         if (ads.isInterstitialReady("i")) ads.showInterstitial("i");
         EXPECT_EQ(interstitial.heard, c.heard);
+        ASSERT_FALSE(rewarded.heard.empty());
         EXPECT_EQ(rewarded.heard.front(),
                   std::string(c.rewarded) == "no_fill" ? "load failed r 204" : "loaded r");
         ads.closeAd();

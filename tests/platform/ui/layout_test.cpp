@@ -240,6 +240,7 @@ TEST_F(UiTest, SceneFileBuildsAnInterface) {
     EXPECT_FALSE(play.getComponent<Button>()->interactable);
     EXPECT_EQ(play.getComponent<Button>()->onClick.bindings().size(), 1u);
     EXPECT_NE(play.getComponent<EventTrigger>(), nullptr);
+    ASSERT_FALSE(Canvas::drawOrder().empty());
     EXPECT_EQ(Canvas::drawOrder().back()->sortOrder, 2);
 }
 

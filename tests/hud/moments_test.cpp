@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/GameManager.h"
+#include "hud/GameOverScreen.h"
+#include "hud/UIManager.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "player/PlayerController.h"
+#include "support/engine_fixture.h"
+#include "support/test_folder.h"
+
+namespace fs = std::filesystem;
+using platform::GameObject;
+
+namespace {
+
+// The real HUD prefab over two actions; the player component is disabled and the tests raise
+// its progress by hand, as the action's frames would.
+constexpr const char* kLevel = R"({"objects": [
+    {"id": "gm", "name": "GameManager", "components": [
+        {"type": "GameManager", "fields": {"player": "player", "uiManager": "hud",
+         "timeManager": "gm", "popularity": 100, "coinsOn3Star": 30, "reminderTime": 1}},
+        {"type": "TimeManager"}]},
+    {"id": "player", "name": "Player", "tag": "Player", "components": [
+        {"type": "PlayerController", "enabled": false, "fields": {
+            "ActionIcon": "icon", "IgnoreDirtySpots": true, "playerActions": [
+                {"type": 1, "TotalActionTime": 2, "ActionIcon": "💨",
+                 "ContributionToTotalExpell": 0.5},
+                {"type": 3, "TotalActionTime": 2, "ActionIcon": "🫧",
+                 "ContributionToTotalExpell": 0.5}]}}],
+     "children": [{"id": "icon", "name": "ActionIcon", "active": false,
+                   "components": [{"type": "SpriteRenderer"}]}]},
+    {"id": "hud", "prefab": "prefabs/HUD.json"}]})";
+
+class HudMoments : public EngineTest {
+  protected:
+    HudMoments() : dir(freshTestFolder("sneaky-hud-moments")) {
+        platform::Prefs::deleteAll();
+        std::ofstream(dir / "Level.json") << kLevel;
+        std::vector<std::string> errors;
+        EXPECT_TRUE(platform::SceneManager::loadNow((dir / "Level.json").string(), errors))
+            << (errors.empty() ? "" : errors[0]);
+        gm = GameManager::instance.get();
+        player = gm->player.get();
+        hud = gm->uiManager.get();
+        screen = hud->gameOverScreen.get();
+        step(12);
+    }
+    ~HudMoments() override {
+        world.clearAll();
+        fs::remove_all(dir);
+        platform::Prefs::deleteAll();
+    }
+
+    // Seconds of 1/60 s frames.
+    void seconds(float s) { step(static_cast<int>(std::lround(s * 60.0f))); }
+
+    void complete(std::size_t index) {
+        PlayerAction& action = player->playerActions[index];
+        action.FillAmount = 1;
+        action.ActionCompleted = true;
+        player->currentAction1 = &action;
+        player->DoingAction.raise(player->playerActions, action);
+    }
+
+    fs::path dir;
+    GameManager* gm = nullptr;
+    PlayerController* player = nullptr;
+    UIManager* hud = nullptr;
+    GameOverScreen* screen = nullptr;
+};
+
+// Action done: the check mark and its caption grow for 0.5 s, linearly, stay 2 s and shrink in
+// 0.5 s.
+TEST_F(HudMoments, TheCheckMarkAndItsCaptionGrowStayAndShrinkOnTheirTimes) {
+    complete(0);
+    step();  // the bar sees its action full in its next frame
+    const struct {
+        float at;  // seconds after the bar announced the completion
+        float scale;
+    } timeline[] = {{0.25f, 0.5f}, {0.5f, 1}, {2.4f, 1}, {2.75f, 0.5f}, {3.05f, 0}};
+    float now = 0;
+    for (const auto& point : timeline) {
+        SCOPED_TRACE(point.at);
+        seconds(point.at - now);
+        now = point.at;
+        for (GameObject* object : {hud->ActionDoneCheckmark.get(), hud->NextText.get()})
+            EXPECT_NEAR(object->transform().localScale().x, point.scale, 0.05f) << object->name;
+    }
+}
+
+// Win: the screen comes 1.5 s after the last action; the unlock fill waits 0.5 s, runs 0.5 s,
+// then the panels hold 1.5 s before they slide, the navigation a quarter second after them.
+TEST_F(HudMoments, AfterTheUnlockFillThePanelsHoldOneAndAHalfSecondsThenSlide) {
+    ASSERT_TRUE(screen->animateProgress);
+    complete(0);
+    complete(1);
+    ASSERT_TRUE(gm->isGameOver);
+    seconds(1.5f);
+    step();
+    ASSERT_TRUE(screen->gameObject().activeSelf());
+    platform::RectTransform& progress = *screen->progressPanel;
+    platform::RectTransform& earnings = *screen->earningsPanel;
+    platform::RectTransform& navigation = *screen->levelNavigationPanel;
+    const float progressX = progress.anchoredPosition().x;
+    const float earningsX = earnings.anchoredPosition().x;
+    const float navigationY = navigation.anchoredPosition().y;
+    ASSERT_NE(earningsX, 0) << "the earnings come in from the side";
+    ASSERT_NE(navigationY, 0) << "the navigation comes up from below";
+
+    seconds(2.4f);  // the fill's wait and run, and most of the hold
+    EXPECT_EQ(progress.anchoredPosition().x, progressX);
+    EXPECT_EQ(earnings.anchoredPosition().x, earningsX);
+    EXPECT_EQ(navigation.anchoredPosition().y, navigationY);
+
+    seconds(0.35f);  // a quarter second into the slide
+    EXPECT_NEAR(earnings.anchoredPosition().x, earningsX / 2, std::abs(earningsX) * 0.2f);
+    EXPECT_LT(progress.anchoredPosition().x, progressX);
+    EXPECT_NEAR(navigation.anchoredPosition().y, navigationY, std::abs(navigationY) * 0.1f)
+        << "it follows a quarter second late";
+
+    seconds(0.35f);
+    EXPECT_EQ(earnings.anchoredPosition().x, 0);
+    EXPECT_LE(progress.anchoredPosition().x, -1500);
+    EXPECT_LT(std::abs(navigation.anchoredPosition().y), std::abs(navigationY) * 0.6f);
+    EXPECT_GT(std::abs(navigation.anchoredPosition().y), 0);
+    seconds(0.3f);
+    EXPECT_EQ(navigation.anchoredPosition().y, 0);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -9,8 +10,10 @@
 #include "core/GameManager.h"
 #include "hud/GameOverScreen.h"
 #include "hud/UIManager.h"
+#include "motion/ScaleSizeAlpha.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/tween/ease.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "player/PlayerController.h"
@@ -134,6 +137,55 @@ TEST_F(HudMoments, AfterTheUnlockFillThePanelsHoldOneAndAHalfSecondsThenSlide) {
     EXPECT_GT(std::abs(navigation.anchoredPosition().y), 0);
     seconds(0.3f);
     EXPECT_EQ(navigation.anchoredPosition().y, 0);
+}
+
+// Win: the stars pop up one after another, each on its own delay, time and ease as the screen
+// sets them.
+TEST_F(HudMoments, TheStarsPopUpEachOnItsOwnDelayAndEase) {
+    gm->OnGameStart();  // no popularity lost: three stars
+    complete(0);
+    complete(1);
+    seconds(1.5f);
+    step();
+    ASSERT_TRUE(screen->gameObject().activeSelf());
+    struct Star {
+        const ScaleSizeAlpha* motion;
+        const GameObject* object;
+        std::vector<float> scales;  // one per frame from the screen's showing
+    };
+    std::vector<Star> stars;
+    for (const auto& star : screen->stars) {
+        ASSERT_TRUE(star->activeSelf()) << "three stars";
+        const auto* motion = star->getComponent<ScaleSizeAlpha>();
+        ASSERT_NE(motion, nullptr) << star->name;
+        stars.push_back({motion, star.get(), {}});
+    }
+    float last = 0;
+    for (const Star& star : stars)
+        last = std::max(last, star.motion->delay + star.motion->timeToScale);
+    for (int frame = 0; frame <= static_cast<int>((last + 0.5f) * 60); ++frame) {
+        for (Star& star : stars)
+            star.scales.push_back(star.object->transform().localScale().x);
+        step();
+    }
+    for (const Star& star : stars) {
+        SCOPED_TRACE(star.object->name);
+        const ScaleSizeAlpha& m = *star.motion;
+        const auto at = [&](float seconds) {
+            return star.scales.at(static_cast<std::size_t>(std::lround(seconds * 60)));
+        };
+        const float down = m.scaleVectorDown.x, up = m.scaleVectorUp.x;
+        EXPECT_NEAR(at(m.delay - 0.1f), down, 1e-4f) << "waits its delay";
+        // Half way through its pop, within a few frames of where its ease puts it.
+        bool onCurve = false;
+        for (int off = -3; off <= 3 && !onCurve; ++off) {
+            const float t = 0.5f + static_cast<float>(off) / 60 / m.timeToScale;
+            const float expected = down + (up - down) * platform::evaluate(m.tweenType, t);
+            onCurve = std::abs(at(m.delay + m.timeToScale * 0.5f) - expected) < 0.02f;
+        }
+        EXPECT_TRUE(onCurve) << at(m.delay + m.timeToScale * 0.5f);
+        EXPECT_NEAR(at(m.delay + m.timeToScale + 0.1f), up, 1e-4f);
+    }
 }
 
 }  // namespace

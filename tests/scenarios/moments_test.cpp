@@ -52,8 +52,10 @@ TEST_F(Moments, SeenThenCaught) {
     load("Level1");
     gm->OnGameStart();
     EnemyController& neighbour = *gm->Enemies.at(0);
-    player->playerActions[0].TotalActionTime = 30;  // still acting when caught
-    step(60);                                       // the count-up to the starting popularity
+    // Still acting when caught, and a burp: the fart pose then comes from the catch alone.
+    player->playerActions[0].TotalActionTime = 30;
+    player->playerActions[0].type = ACTION_TYPE::BURP;
+    step(60);  // the count-up to the starting popularity
     ASSERT_EQ(gm->uiManager->PopularityValueText->colour, kWhite);
     ASSERT_TRUE(coneShows(neighbour, 0));
     EXPECT_FALSE(neighbour.yellowAlert->activeSelf());
@@ -104,6 +106,58 @@ TEST_F(Moments, SeenThenCaught) {
     EXPECT_EQ(gm->uiManager->PopularityValueText->text, "0") << "counted down";
     EXPECT_EQ(played("male_laugh"), 1) << "the laugh plays once";
     EXPECT_EQ(played("male_alert"), 1) << "the alert plays once";
+}
+
+// Seen, then out of sight before being caught: the chase is called off and everything shown
+// for it goes back.
+TEST_F(Moments, SeenThenLost) {
+    load("Level1");
+    gm->OnGameStart();
+    EnemyController& neighbour = *gm->Enemies.at(0);
+    player->playerActions[0].TotalActionTime = 30;
+    step(60);
+    startActing();
+    neighbour.SetPlayerTarget(&player->transform());
+    // Two drains flash the number red and back to white; the search that finds the character
+    // gone drains (red) once more, and then the number turns white.
+    const int twoDrains = gm->popularityOriginal - 2 * gm->decreaseInPopularity;
+    ASSERT_GE(stepUntil([&] { return gm->popularity <= twoDrains; }, 4), 0);
+    ASSERT_TRUE(neighbour.redAlert->activeSelf());
+    ASSERT_EQ(gm->uiManager->PopularityValueText->colour, kWhite);
+
+    player->gameObject().setActive(false);  // nowhere a cone can find it
+    ASSERT_GE(stepUntil([&] { return !neighbour.PlayerToCatch; }, 1), 0);
+    step();
+    EXPECT_EQ(gm->uiManager->PopularityValueText->colour, kWhite);
+    EXPECT_TRUE(coneShows(neighbour, 0));
+    EXPECT_FALSE(neighbour.redAlert->activeSelf());
+    EXPECT_FALSE(neighbour.yellowAlert->activeSelf());
+    EXPECT_FALSE(neighbour.enemyAnimator->getBool("Record"));
+    EXPECT_FALSE(gm->CalledGameOver);
+}
+
+// Key: the golden circle's key floats above the character and is taken two seconds later,
+// with its sound and the key icon on the HUD.
+TEST_F(Moments, TheGoldenCircleKeyIsTakenWithItsSoundAndIcon) {
+    load("Level2");
+    for (const auto& enemy : gm->Enemies)
+        enemy->Active = false;
+    seconds(5);  // the opening camera flight to the circle and back
+    DirtySpotController* circle = nullptr;
+    for (DirtySpotController* spot : world.findComponents<DirtySpotController>())
+        if (spot->isGoldenCircle) circle = spot;
+    ASSERT_NE(circle, nullptr);
+    player->transform().position(circle->transform().position() - glm::vec3(0, 0, 0.3f));
+    walk({0, 1}, 0.1f);
+    ASSERT_FALSE(gm->uiManager->activeKeySprite->activeSelf());
+    ASSERT_GE(stepUntil([&] { return GameManager::keysCollected() == 1; }, 12), 0);
+    step();
+    EXPECT_EQ(played("key_collected"), 1);
+    EXPECT_TRUE(gm->uiManager->activeKeySprite->activeSelf());
+    EXPECT_TRUE(gm->uiManager->KeyAlreadyCollected);
+    seconds(3);
+    EXPECT_EQ(played("key_collected"), 1) << "taken once";
+    EXPECT_EQ(GameManager::keysCollected(), 1);
 }
 
 // Acting on a spot of its own action, then completing it: the animator, the sound ring, the

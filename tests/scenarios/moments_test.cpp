@@ -47,11 +47,15 @@ class Moments : public LevelScene {
 };
 
 // Seen while acting, then caught: markers, cone, sounds, the popularity number and the
-// character, each at its moment.
-TEST_F(Moments, SeenThenCaught) {
+// character, each at its moment; the neighbour's own voice, male or female.
+class SeenThenCaught : public Moments, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SeenThenCaught, EachMomentShowsAndSoundsItself) {
     load("Level1");
     gm->OnGameStart();
     EnemyController& neighbour = *gm->Enemies.at(0);
+    neighbour.isMale = GetParam();
+    const std::string voice = GetParam() ? "male" : "female";
     // Still acting when caught, and a burp: the fart pose then comes from the catch alone.
     player->playerActions[0].TotalActionTime = 30;
     player->playerActions[0].type = ACTION_TYPE::BURP;
@@ -71,7 +75,7 @@ TEST_F(Moments, SeenThenCaught) {
         EXPECT_FALSE(neighbour.yellowAlert->activeSelf());
         EXPECT_TRUE(coneShows(neighbour, 2));
         EXPECT_TRUE(neighbour.enemyAnimator->getBool("Record"));
-        EXPECT_EQ(played("male_alert"), 1);
+        EXPECT_EQ(played(voice + "_alert"), 1);
         EXPECT_EQ(played("negative", "play"), 0) << "half a second later";
     }
     seconds(0.5f);
@@ -93,7 +97,7 @@ TEST_F(Moments, SeenThenCaught) {
         auto* touches = gm->uiManager->GameplayScreen->getComponent<platform::CanvasGroup>();
         ASSERT_NE(touches, nullptr);
         EXPECT_FALSE(touches->blocksRaycasts) << "the controls take no more touches";
-        EXPECT_EQ(played("male_laugh"), 1);
+        EXPECT_EQ(played(voice + "_laugh"), 1);
         EXPECT_TRUE(neighbour.redAlert->activeSelf());
         EXPECT_TRUE(coneShows(neighbour, 2));
     }
@@ -104,9 +108,12 @@ TEST_F(Moments, SeenThenCaught) {
     EXPECT_EQ(gm->uiManager->PopularityValueText->colour, kRed);
     seconds(0.55f);
     EXPECT_EQ(gm->uiManager->PopularityValueText->text, "0") << "counted down";
-    EXPECT_EQ(played("male_laugh"), 1) << "the laugh plays once";
-    EXPECT_EQ(played("male_alert"), 1) << "the alert plays once";
+    EXPECT_EQ(played(voice + "_laugh"), 1) << "the laugh plays once";
+    EXPECT_EQ(played(voice + "_alert"), 1) << "the alert plays once";
 }
+
+INSTANTIATE_TEST_SUITE_P(Voices, SeenThenCaught, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Male" : "Female"; });
 
 // Seen, then out of sight before being caught: the chase is called off and everything shown
 // for it goes back.

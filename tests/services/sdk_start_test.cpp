@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/services/ad_sandbox.h"
 #include "platform/services/install_attribution.h"
+#include "platform/services/remote_config_file.h"
 #include "platform/services/service_settings.h"
 #include "platform/services/social_analytics.h"
 #include "platform/services/social_analytics_sandbox.h"
 #include "services/AdjustInitializer.h"
+#include "services/AdsManager.h"
 #include "services/FBManager.h"
 #include "support/traced_engine_test.h"
 
@@ -38,6 +43,8 @@ class SdkStart : public TracedEngineTest {
         platform::ServiceSettings::reload();
         platform::InstallAttribution::useBackend(nullptr);
         platform::SocialAnalytics::useBackend(nullptr);
+        platform::AdMediation::useBackend(nullptr);
+        platform::RemoteConfig::useBackend(nullptr);
     }
 
     std::vector<platform::AttributionConfig> starts;
@@ -85,6 +92,25 @@ TEST_F(SdkStart, AFailedAnalyticsStartLogsItsWholeLine) {
     step();
     EXPECT_EQ(logLines("Failed"),
               std::vector<std::string>{"Failed to Initialize the Facebook SDK"});
+}
+
+// The ads' start-up, step by step in the log, each line whole.
+TEST_F(SdkStart, TheAdsStartUpLogsEachStepWhole) {
+    std::ofstream(dir / "remote.json") << R"({"zonerules": "2"})";
+    platform::RemoteConfig::useBackend(
+        std::make_unique<platform::FileRemoteConfig>((dir / "remote.json").string()));
+    platform::AdMediation::useBackend(std::make_unique<platform::SandboxAdMediation>(
+        platform::SandboxAdMediation::Options{.initializeSeconds = 0.1, .loadSeconds = 0.5}));
+    world.createObject("Services").addComponent<AdsManager>();
+    step(60);
+    const std::vector<std::string> lines = logLines("QZ: ");
+    const auto initialized = std::find(lines.begin(), lines.end(), "QZ: MAX SDK Initialized");
+    ASSERT_NE(initialized, lines.end());
+    ASSERT_NE(initialized + 1, lines.end());
+    EXPECT_EQ(initialized[1], "QZ: Calling InitializeAds()");
+    for (const char* line : {"QZ: ZoneRules: 2", "QZ: Interstitial loaded",
+                             "QZ: Rewarded ad loaded", "QZ: OnBannerAdLoaded"})
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
 }
 
 }  // namespace

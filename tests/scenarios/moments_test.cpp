@@ -16,6 +16,7 @@
 #include "platform/ui/text.h"
 #include "player/ActionsEffects.h"
 #include "player/DirtySpotController.h"
+#include "player/GoldenToiletHandler.h"
 #include "player/PlayerAction.h"
 #include "support/level_scene.h"
 #include "support/trace_file.h"
@@ -100,6 +101,8 @@ TEST_P(SeenThenCaught, EachMomentShowsAndSoundsItself) {
         EXPECT_EQ(played(voice + "_laugh"), 1);
         EXPECT_TRUE(neighbour.redAlert->activeSelf());
         EXPECT_TRUE(coneShows(neighbour, 2));
+        EXPECT_FALSE(neighbour.enemyAnimator->getBool("Walk")) << "it stops at the character";
+        EXPECT_TRUE(neighbour.enemyAnimator->getBool("Record"));
     }
     seconds(0.9f);
     EXPECT_GT(gm->popularity, 0);
@@ -114,6 +117,25 @@ TEST_P(SeenThenCaught, EachMomentShowsAndSoundsItself) {
 
 INSTANTIATE_TEST_SUITE_P(Voices, SeenThenCaught, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Male" : "Female"; });
+
+// Heading for where the character was heard acting: the yellow marker, the suspicious cone
+// and the shame panel sliding in.
+TEST_F(Moments, Investigating) {
+    load("Level1");
+    EnemyController& neighbour = *gm->Enemies.at(0);
+    step(30);
+    neighbour.playerObjectInRange = player;
+    neighbour.RunToPlayerPosition();
+    step();
+    EXPECT_TRUE(neighbour.yellowAlert->activeSelf());
+    EXPECT_FALSE(neighbour.redAlert->activeSelf());
+    EXPECT_TRUE(coneShows(neighbour, 1));
+    EXPECT_FALSE(neighbour.enemyAnimator->getBool("Record"));
+    EXPECT_TRUE(neighbour.enemyAnimator->getBool("Walk"));
+    EXPECT_TRUE(gm->uiManager->AnimatingShamePanel);
+    seconds(0.3f);
+    EXPECT_EQ(gm->uiManager->ShamePanel->anchoredPosition().x, 0) << "slid in from the side";
+}
 
 // Seen, then out of sight before being caught: the chase is called off and everything shown
 // for it goes back.
@@ -246,6 +268,10 @@ TEST_F(Moments, EachOpenedToiletDropsAKeyIconAndPays) {
         EXPECT_EQ(GameManager::keysCollected(), 3 - opened);
         EXPECT_EQ(shownIcons(), 3 - opened);
         EXPECT_GT(PreferenceManager::TotalCoins(), coins);
+        step(30);
+        for (GoldenToiletHandler* toilet : world.findComponents<GoldenToiletHandler>())
+            EXPECT_EQ(toilet->toiletAnimator->isInState("Open"), toilet->isOpened)
+                << toilet->gameObject().name;
     }
 }
 

@@ -10,7 +10,9 @@
 #include "enemies/EnemyController.h"
 #include "enemies/EnemyFieldOfView.h"
 #include "platform/app/input.h"
+#include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/physics.h"
+#include "player/DirtySpotController.h"
 #include "support/level_scene.h"
 
 using platform::Input;
@@ -115,6 +117,34 @@ TEST_F(BotJudgement, WaitsForAWindowTheConeReallyLeavesClear) {
             << "seen " << static_cast<float>(frame) * kFrame << " s into the window";
         step();
     }
+}
+
+// A designer has switched level 2's neighbour off and left it standing by the golden circle:
+// nobody looks, so the bot takes the circle's key and wins without waiting for anyone.
+class BotWithANeighbourOff : public LevelScene {};
+
+TEST_F(BotWithANeighbourOff, WinsWhereTheNeighbourStands) {
+    load("Level2");
+    EnemyController& neighbour = *gm->Enemies.at(0);
+    neighbour.Active = false;
+    DirtySpotController* circle = nullptr;
+    for (DirtySpotController* spot : world.findComponents<DirtySpotController>())
+        if (spot->isGoldenCircle) circle = spot;
+    ASSERT_NE(circle, nullptr);
+    ASSERT_TRUE(
+        neighbour.navMeshAgent->Warp(circle->transform().position() + glm::vec3(1.0f, 0, 0)));
+    LevelBot bot(LevelBot::Mode::Win);
+    ASSERT_GE(stepUntil(
+                  [&] {
+                      bot.beforeFrame();
+                      return gm->isGameOver;
+                  },
+                  60),
+              0)
+        << "stalled";
+    EXPECT_FALSE(player->isCaught);
+    EXPECT_EQ(GameManager::keysCollected(), 1) << "the golden circle's key";
+    EXPECT_EQ(gm->popularity, gm->popularityOriginal);
 }
 
 }  // namespace

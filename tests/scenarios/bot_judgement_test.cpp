@@ -59,7 +59,7 @@ class BotJudgement : public LevelScene {
 };
 
 TEST_F(BotJudgement, GivesUpAnActionWhenAConeIsAboutToLook) {
-    startActing();
+    ASSERT_NO_FATAL_FAILURE(startActing());
     LevelBot bot(LevelBot::Mode::Win);
     bot.beforeFrame();
     EXPECT_EQ(Input::joystickAxes(), glm::vec2(0)) << "no cone near: it keeps acting";
@@ -75,7 +75,7 @@ TEST_F(BotJudgement, KeepsActingBesideANeighbourSwitchedOff) {
     neighbour->Active = false;
     step();
     ASSERT_FALSE(neighbour->EnemySight->gameObject().activeSelf()) << "its cone is hidden";
-    startActing();
+    ASSERT_NO_FATAL_FAILURE(startActing());
     neighbourFacesTheCharacter();
     LevelBot bot(LevelBot::Mode::Win);
     bot.beforeFrame();

@@ -66,7 +66,7 @@ TEST_P(SeenThenCaught, EachMomentShowsAndSoundsItself) {
     EXPECT_FALSE(neighbour.yellowAlert->activeSelf());
     EXPECT_FALSE(neighbour.redAlert->activeSelf());
 
-    startActing();
+    ASSERT_NO_FATAL_FAILURE(startActing());
     // What its cone does on seeing the character act.
     neighbour.SetPlayerTarget(&player->transform());
     step();
@@ -145,7 +145,7 @@ TEST_F(Moments, SeenThenLost) {
     EnemyController& neighbour = *gm->Enemies.at(0);
     player->playerActions[0].TotalActionTime = 30;
     step(60);
-    startActing();
+    ASSERT_NO_FATAL_FAILURE(startActing());
     neighbour.SetPlayerTarget(&player->transform());
     // Two drains flash the number red and back to white; the search that finds the character
     // gone drains (red) once more, and then the number turns white.
@@ -193,7 +193,7 @@ TEST_F(Moments, TheGoldenCircleKeyIsTakenWithItsSoundAndIcon) {
 // spot's circle and particles, the sounds and pulses, the fart's cloud under its holder.
 TEST_F(Moments, ActionStartThenDone) {
     load("Level1");
-    startActing();
+    ASSERT_NO_FATAL_FAILURE(startActing());
     step();
     DirtySpotController& spot = *player->currentSpot;
     const platform::Ref<DirtySpotController> spotLeft(&spot);

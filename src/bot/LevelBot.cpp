@@ -314,7 +314,7 @@ void LevelBot::playToGetCaught(PlayerController& player) {
     float nearest = std::numeric_limits<float>::infinity();
     for (EnemyController* enemy : World::current().findComponents<EnemyController>()) {
         EnemyFieldOfView* sight = enemy->EnemySight.get();
-        if (!sight) continue;
+        if (!sight || !enemy->Active) continue;  // a switched-off neighbour looks at nothing
         const glm::vec3 eye = sight->transform().position();
         const glm::vec3 ahead =
             flat(eye) + glm::vec3(0, here.y, 0) +

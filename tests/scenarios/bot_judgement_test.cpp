@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -11,6 +12,7 @@
 #include "enemies/EnemyFieldOfView.h"
 #include "platform/app/input.h"
 #include "platform/nav/nav_mesh_agent.h"
+#include "platform/nav/navigation.h"
 #include "platform/physics/physics.h"
 #include "player/DirtySpotController.h"
 #include "support/level_scene.h"
@@ -145,6 +147,40 @@ TEST_F(BotWithANeighbourOff, WinsWhereTheNeighbourStands) {
     EXPECT_FALSE(player->isCaught);
     EXPECT_EQ(GameManager::keysCollected(), 1) << "the golden circle's key";
     EXPECT_EQ(gm->popularity, gm->popularityOriginal);
+}
+
+// Looking to be caught, the bot heads for a neighbour that can see it, not for the nearest
+// one, which is switched off.
+TEST_F(BotWithANeighbourOff, TheCaughtBotHeadsForANeighbourThatLooks) {
+    load("Level3");
+    ASSERT_EQ(gm->Enemies.size(), 2u);
+    EnemyController& off = *gm->Enemies.at(0);
+    const EnemyFieldOfView& looking = *gm->Enemies.at(1)->EnemySight;
+    off.Active = false;
+    const glm::vec3 here = player->transform().position();
+    ASSERT_TRUE(off.navMeshAgent->Warp(here + glm::vec3(0, 0, 1.5f)));
+    step();
+    // Where a player would stand to be seen: just in front of the looking cone.
+    const glm::vec3 forward = looking.transform().forward();
+    const glm::vec3 eye = looking.transform().position();
+    const glm::vec3 ahead =
+        glm::vec3(eye.x, here.y, eye.z) +
+        glm::normalize(glm::vec3(forward.x, 0, forward.z)) * std::min(2.0f, looking.viewRadius / 2);
+    platform::NavPath route;
+    ASSERT_TRUE(platform::Navigation::CalculatePath(here, ahead, route));
+    glm::vec3 corner = ahead;
+    for (const glm::vec3& c : route.corners)
+        if (glm::distance(glm::vec2(c.x, c.z), glm::vec2(here.x, here.z)) > 0.15f) {
+            corner = c;
+            break;
+        }
+    const glm::vec2 toward = glm::normalize(glm::vec2(corner.x - here.x, corner.z - here.z));
+
+    LevelBot bot(LevelBot::Mode::Caught);
+    bot.beforeFrame();
+    const glm::vec2 stick = Input::joystickAxes();
+    ASSERT_GT(glm::length(stick), 0.1f) << "it sets off";
+    EXPECT_GT(glm::dot(glm::normalize(stick), toward), 0.95f);
 }
 
 }  // namespace

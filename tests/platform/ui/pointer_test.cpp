@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -194,7 +195,11 @@ TEST_F(UiTest, ANestedLayerIsHitAndDrawnAtItsOwnSortOrder) {
     Canvas& overlay = makeCanvas("Overlay", 1);
     Image& cover = image(overlay.gameObject(), "Cover", {1080, 1920});
     EXPECT_EQ(UiInput::hitTest(kCentre), &banner.gameObject());
-    EXPECT_EQ(buildUiDrawList().back().image, &banner);
+    const std::vector<UiDrawItem> items = buildUiDrawList();
+    EXPECT_EQ(items.back().image, &banner);
+    EXPECT_EQ(std::count_if(items.begin(), items.end(),
+                            [&](const UiDrawItem& item) { return item.image == &banner; }),
+              1);
     layer.sortOrder = 0;
     EXPECT_EQ(UiInput::hitTest(kCentre), &cover.gameObject());
     EXPECT_EQ(buildUiDrawList().back().image, &cover);

@@ -11,11 +11,11 @@ namespace {
 // Passes level 1's welcome, pauses, switches one setting, resumes, then walks and stands still so
 // the first action runs (sounds and a pulse every frame), its warning passed as well.
 json switchThenAct(const char* toggle) {
-    json events = json::array({{{"at", 0.6}, {"tap", "GotIt"}}});
+    json events = json::array({{{"at", 0.8}, {"tap", "GotIt"}}});
     if (toggle) {
-        events.push_back({{"at", 0.9}, {"tap", "PauseButton"}});
-        events.push_back({{"at", 1.0}, {"tap", toggle}});
-        events.push_back({{"at", 1.1}, {"back", true}});
+        events.push_back({{"at", 1.1}, {"tap", "PauseButton"}});
+        events.push_back({{"at", 1.15}, {"tap", toggle}});
+        events.push_back({{"at", 1.2}, {"back", true}});
     }
     events.push_back({{"at", 1.5}, {"joystick", {0, 1}}});
     events.push_back({{"at", 2.0}, {"joystick", {0, 0}}});

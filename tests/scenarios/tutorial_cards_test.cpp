@@ -117,12 +117,12 @@ TEST_F(TutorialCards, OneCardAtATimeHoweverFastThePlayerIs) {
         std::vector<Timed> inputs;
     };
     const std::vector<Case> cases = {
-        {"walks off at once", {{0, stick({0, 1})}, {0.6f, stick({0, 0})}}},
+        {"walks from the first frame on", {{0, stick({0, 1})}, {1.8f, stick({0, 0})}}},
         {"holds HOLD from the first frame",
          {{0.02f, press}, {3, release}, {3.2f, stick({0, 1})}, {3.8f, stick({0, 0})}}},
-        {"walks off as GOT IT goes", {{0.9f, stick({0, 1})}, {1.5f, stick({0, 0})}}},
+        {"walks off as GOT IT goes", {{1.4f, stick({0, 1})}, {2, stick({0, 0})}}},
         {"acts in the start zone, then walks off",
-         {{0.9f, press}, {1.35f, release}, {1.36f, stick({1, 0})}, {2.2f, stick({0, 0})}}},
+         {{1.4f, press}, {1.85f, release}, {1.86f, stick({1, 0})}, {2.7f, stick({0, 0})}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.player);

@@ -132,13 +132,13 @@ TEST_F(TutorialPlay, ANewPlayerGoesThroughEveryStepAndWinsWhereverTheTutorialIsL
 
 TEST_F(TutorialPlay, APlayerCaughtAfterTheTutorialLosesTheLevel) {
     // Round the coffee table onto the neighbour's beat and act there.
-    run("1", 18,
+    run("1", 16,
         json::array({{{"at", 1.5}, {"tap", "GotIt"}},
-                     {{"at", 2.5}, {"joystick", {0, 1}}},
-                     {{"at", 3.5}, {"joystick", {-1, 0}}},
-                     {{"at", 3.75}, {"joystick", {0, 1}}},
-                     {{"at", 4.3}, {"joystick", {0, 0}}},
-                     {{"at", 6.0}, {"tap", "GotItSeen"}}}));
+                     {{"at", 2.0}, {"joystick", {0, 1}}},
+                     {{"at", 3.0}, {"joystick", {-1, 0}}},
+                     {{"at", 3.25}, {"joystick", {0, 1}}},
+                     {{"at", 3.8}, {"joystick", {0, 0}}},
+                     {{"at", 5.5}, {"tap", "GotItSeen"}}}));
     EXPECT_TRUE(records("error").empty()) << records("error")[0].dump();
     EXPECT_EQ(tutorialLogs(), kWholeTutorial);
     const std::vector<std::string> lines = logs();

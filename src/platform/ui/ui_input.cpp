@@ -203,10 +203,14 @@ void releaseCapturedAway() {
     for (const auto& [pointerId, press] : presses())
         if (press.receiver && UiInput::isCapturedAway(*press.receiver)) away.push_back(pointerId);
     for (const int pointerId : away) {
-        const Press press = presses()[pointerId];
-        presses().erase(pointerId);
-        send(*press.receiver, &PointerHandler::onPointerUp,
-             {pointerId, press.position, press.position, nullptr});
+        // An up handler may have let go of another of them, or destroyed its receiver.
+        const auto it = presses().find(pointerId);
+        if (it == presses().end()) continue;
+        const Press press = it->second;
+        presses().erase(it);
+        if (GameObject* receiver = press.receiver.get())
+            send(*receiver, &PointerHandler::onPointerUp,
+                 {pointerId, press.position, press.position, nullptr});
     }
 }
 

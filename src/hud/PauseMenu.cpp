@@ -1,5 +1,7 @@
 #include "hud/PauseMenu.h"
 
+#include <string>
+
 #include "core/GameManager.h"
 #include "core/LevelData.h"
 #include "core/PreferenceManager.h"
@@ -12,7 +14,10 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_input.h"
 #include "player/AudioManager.h"
+#include "player/PlayerController.h"
+#include "services/FBManager.h"
 
 REGISTER_COMPONENT(PauseMenu);
 
@@ -56,6 +61,7 @@ void PauseMenu::onEnable() {
 
 void PauseMenu::onDisable() {
     platform::Input::back().remove(this, &PauseMenu::TogglePause);
+    if (panel) platform::UiInput::endCapture(panel->gameObject());
 }
 
 void PauseMenu::onStart() {
@@ -113,9 +119,18 @@ void PauseMenu::FitCard() {
     }
 }
 
-void PauseMenu::Pause() {
+// Once caught the loss stands: no pause, so no replay or resume dodges it. Nor once the level is
+// over, nor under a card or an ad, which holds every input until it goes.
+bool PauseMenu::CanPause() const {
+    if (!panel || platform::UiInput::isCapturedAway(panel->gameObject())) return false;
     GameManager* gm = GameManager::instance.get();
-    if (paused_ || !panel || (gm && gm->isGameOver)) return;
+    if (!gm) return true;
+    const PlayerController* player = gm->player.get();
+    return !gm->isGameOver && !gm->CalledGameOver && !(player && player->isCaught);
+}
+
+void PauseMenu::Pause() {
+    if (paused_ || !CanPause()) return;
     paused_ = true;
     timeScaleBeforePause_ = platform::Time::timeScale();
     platform::Time::timeScale(0);
@@ -127,6 +142,7 @@ void PauseMenu::Pause() {
     slide.shouldPlayOnPause = true;
     slide.shouldDisable = true;
     slide.gameObject().setActive(true);
+    platform::UiInput::captureFor(slide.gameObject());
     // Its own scheduled slide-in waits on game time, which now stands still.
     slide.cancelCall("PlayTween");
     slide.PlayTween();
@@ -135,8 +151,14 @@ void PauseMenu::Pause() {
 void PauseMenu::Resume() {
     if (!paused_) return;
     paused_ = false;
-    platform::Time::timeScale(timeScaleBeforePause_);
-    if (panel) panel->SlideOut();
+    // A tutorial card that came up meanwhile keeps the game frozen behind it.
+    const GameManager* gm = GameManager::instance.get();
+    platform::Time::timeScale(gm && gm->PausedForTutorial ? 0.0f : timeScaleBeforePause_);
+    // Play is back at once; the panel only slides away.
+    if (panel) {
+        platform::UiInput::endCapture(panel->gameObject());
+        panel->SlideOut();
+    }
 }
 
 void PauseMenu::TogglePause() {
@@ -147,6 +169,8 @@ void PauseMenu::TogglePause() {
 }
 
 void PauseMenu::Replay() {
+    const GameManager* gm = GameManager::instance.get();
+    if (gm && gm->FBManager) gm->FBManager->FBLevelReplayEvent(std::to_string(gm->myLevelNumber));
     paused_ = false;
     platform::Time::timeScale(1);
     platform::SceneManager::LoadScene(platform::SceneManager::activeSceneName());

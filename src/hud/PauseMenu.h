@@ -44,6 +44,7 @@ class PauseMenu : public platform::Component {
     static void Reflect(platform::TypeBuilder<PauseMenu>& type);
 
   private:
+    bool CanPause() const;
     void ShowStates();
     void FitCard();
 

@@ -49,6 +49,13 @@ bool isBonusLevel() {
     return gm && gm->isBonusLevel;
 }
 
+// From the catch on, the caught banner alone speaks: the level announces nothing more.
+bool playerCaught() {
+    GameManager* gm = manager();
+    PlayerController* p = player();
+    return (gm && gm->CalledGameOver) || (p && p->isCaught);
+}
+
 }  // namespace
 
 void UIManager::Reflect(platform::TypeBuilder<UIManager>& type) {
@@ -400,7 +407,7 @@ glm::vec2 UIManager::ShamePanelHidden() const {
 }
 
 void UIManager::AnimateShamePanel() {
-    if (AnimatingShamePanel) return;
+    if (AnimatingShamePanel || playerCaught()) return;
     if (!ShamePanel) {
         reportLevelDataError(*this, "ShamePanel", "is unset");
         return;
@@ -429,6 +436,8 @@ void UIManager::ShowCaughtBanner() {
         reportLevelDataError(*this, "CaughtBanner", "is unset");
         return;
     }
+    StopReminder();
+    HideAnnouncements();
     CaughtBanner->setActive(true);
     UIShake* shake = CaughtBanner->getComponent<UIShake>();
     if (shake && PreferenceManager::ReducedMotion() != 1) shake->ShakeIt();
@@ -462,7 +471,21 @@ void popUp(platform::GameObject& target) {
 
 }  // namespace
 
+// The check mark, its caption and the shame panel go at once, halfway or not.
+void UIManager::HideAnnouncements() {
+    for (const Ref<platform::GameObject>& popped : {ActionDoneCheckmark, NextText}) {
+        if (!popped) continue;
+        Tweens::cancelAll(*popped);
+        popped->transform().localScale(glm::vec3(0));
+    }
+    if (ShamePanel) {
+        Tweens::cancelAll(ShamePanel->gameObject());
+        ShamePanel->anchoredPosition(ShamePanelHidden());
+    }
+}
+
 void UIManager::AnimateActionDoneCheckMark() {
+    if (playerCaught()) return;
     if (ActionDoneCheckmark)
         popUp(*ActionDoneCheckmark);
     else
@@ -470,6 +493,7 @@ void UIManager::AnimateActionDoneCheckMark() {
 }
 
 void UIManager::AnimateNextText() {
+    if (playerCaught()) return;
     if (NextText)
         popUp(*NextText);
     else
@@ -482,12 +506,16 @@ void UIManager::HideReminder() {
     if (p && p->ActionIcon) p->ActionIcon->gameObject().setActive(false);
 }
 
+void UIManager::StopReminder() {
+    if (!ReminderRoutine) return;
+    stopRoutine(ReminderRoutine);
+    ReminderRoutine = {};
+    HideReminder();
+}
+
 void UIManager::SetActionReminder() {
-    if (ReminderRoutine) {
-        stopRoutine(ReminderRoutine);
-        ReminderRoutine = {};
-        HideReminder();
-    }
+    StopReminder();
+    if (playerCaught()) return;
     ReminderRoutine = startRoutine(RemindTiDoAction());
 }
 

@@ -87,6 +87,8 @@ class UIManager : public platform::Component {
   private:
     void SubscribeToPlayer();
     void HideReminder();
+    void StopReminder();
+    void HideAnnouncements();
     void ShowCurrentActionIcon();
     void HideWhatTheBonusLevelHasNoUseFor();
     glm::vec2 ShamePanelHidden() const;

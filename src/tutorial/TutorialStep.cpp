@@ -45,8 +45,10 @@ void TutorialStep::StartStep(TutorialManager& manager) {
         if (!owner) return;
         setAllActive(objecctsToTurnOn, true, *owner, *this, "objecctsToTurnOn");
         setAllActive(objecctsToTurnOff, false, *owner, *this, "objecctsToTurnOff");
-        platform::Time::timeScale(ShouldPause ? 0.0f : 1.0f);
-        setPausedForTutorial(platform::Time::timeScale() == 0.0f);
+        if (ShouldPause) {
+            platform::Time::timeScale(0);
+            setPausedForTutorial(true);
+        }
         OnStepStarted.Invoke();
     }).realTime();
 }
@@ -56,8 +58,10 @@ void TutorialStep::StopStep(TutorialManager& manager) {
     const platform::Ref<TutorialManager> owner = &manager;
     platform::Tweens::delayedCall(manager.gameObject(), delayInStopping, [this, owner] {
         if (!owner) return;
-        setPausedForTutorial(false);
-        platform::Time::timeScale(1.0f);
+        if (ShouldPause) {
+            setPausedForTutorial(false);
+            platform::Time::timeScale(1.0f);
+        }
         OnStepEnded.Invoke();
     }).realTime();
 }

@@ -9,7 +9,9 @@
 class TutorialManager;
 
 // One step of a tutorial: shows and hides hint objects, freezes or resumes game time and fires
-// its events, each after a delay in real time so that it runs while the game is frozen.
+// its events, each after a delay in real time so that it runs while the game is frozen. Only a
+// step that pauses touches game time (its start freezes it, its stop resumes it): a hint that
+// comes up while a card or the pause panel holds the game must not set it running underneath.
 struct TutorialStep {
     std::string StepName;
     bool ShouldPause = false;

@@ -54,6 +54,9 @@ TEST_F(DebugPanelInLevels, ThreeQuickTapsInTheTopRightCornerOpenItOnTheZoneRules
         std::vector<std::string> errors;
         ASSERT_TRUE(SceneManager::loadNow(std::to_string(index), errors))
             << testing::PrintToString(errors);
+        // Level 1's welcome card would hold the taps until it is read.
+        if (platform::GameObject* tutorial = platform::World::current().findObject("Tutorial"))
+            tutorial->setActive(false);
         step(2);
         GameManager& gm = *GameManager::instance;
         // The persistent ads component, asleep so that no SDK start changes the rules set here.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/PreferenceManager.h"
+#include "enemies/EnemyController.h"
 #include "hud/PauseMenu.h"
 #include "motion/PanelSlideInAnim.h"
 #include "platform/loop/time.h"
@@ -72,6 +73,39 @@ TEST_F(Pause, NoPauseOnceTheLevelHasEnded) {
     menu->Pause();
     EXPECT_FALSE(menu->IsPaused());
     EXPECT_EQ(Time::timeScale(), 1);
+}
+
+// A finger on HOLD is let go when the panel comes up, and Space under it starts nothing.
+TEST_F(Pause, NothingUnderThePanelReachesTheGame) {
+    seconds(1);
+    ASSERT_TRUE(UiInput::pressNamed("ActionButton"));
+    ASSERT_TRUE(gm->doingAction);
+    Input::back().raise();
+    ASSERT_TRUE(menu->IsPaused());
+    EXPECT_FALSE(gm->doingAction);
+    Input::pressNamed().raise("ActionButton");  // what Space does
+    EXPECT_FALSE(gm->doingAction);
+    Input::releaseNamed().raise("ActionButton");
+    Input::back().raise();
+    ASSERT_TRUE(UiInput::pressNamed("ActionButton")) << "play is back as the panel slides away";
+    EXPECT_TRUE(gm->doingAction);
+    UiInput::releaseNamed("ActionButton");
+}
+
+// Once caught the loss stands: neither the back key nor the pause button pause, and the level
+// ends lost as it would have.
+TEST_F(Pause, NoPauseOnceCaught) {
+    EnemyController& enemy = *gm->Enemies.at(0);
+    gm->OnGameStart();
+    enemy.SetPlayerTarget(&player->transform());
+    ASSERT_GE(stepUntil([&] { return player->isCaught; }, 20), 0);
+    Input::back().raise();
+    UiInput::tapNamed("PauseButton");
+    EXPECT_FALSE(menu->IsPaused());
+    EXPECT_EQ(Time::timeScale(), 1);
+    seconds(4.5f);
+    EXPECT_TRUE(gm->isGameOver);
+    EXPECT_FALSE(gm->shouldEarnCurrentKey);
 }
 
 TEST_F(Pause, ReplayReloadsTheLevelRunning) {

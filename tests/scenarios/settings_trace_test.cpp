@@ -13,8 +13,8 @@ namespace {
 json switchThenAct(const char* toggle) {
     json events = json::array({{{"at", 0.8}, {"tap", "GotIt"}}});
     if (toggle) {
-        events.push_back({{"at", 1.0}, {"tap", "PauseButton"}});
-        events.push_back({{"at", 1.1}, {"tap", toggle}});
+        events.push_back({{"at", 1.1}, {"tap", "PauseButton"}});
+        events.push_back({{"at", 1.15}, {"tap", toggle}});
         events.push_back({{"at", 1.2}, {"back", true}});
     }
     events.push_back({{"at", 1.5}, {"joystick", {0, 1}}});

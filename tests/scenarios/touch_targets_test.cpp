@@ -7,6 +7,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/modal_panel.h"
 #include "platform/ui/pointer_handler.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_input.h"
@@ -15,6 +16,12 @@
 using namespace platform;
 
 namespace {
+
+bool reaches(const GameObject* object, const GameObject& root) {
+    for (const Transform* at = object ? &object->transform() : nullptr; at; at = at->parent())
+        if (&at->gameObject() == &root) return true;
+    return false;
+}
 
 bool isControl(const GameObject& object) {
     return object.getComponent<RectTransform>() &&
@@ -46,8 +53,11 @@ TEST_F(TouchTargets, EveryShippedControlTakesAFingerWithin48DpOfItsCentreAtEvery
             << testing::PrintToString(errors);
         step(2);
         std::vector<Ref<GameObject>> controls;
-        for (const auto& object : World::current().objects())
+        std::vector<Ref<GameObject>> cards;
+        for (const auto& object : World::current().objects()) {
             if (isControl(*object)) controls.emplace_back(object.get());
+            if (object->getComponent<ModalPanel>()) cards.emplace_back(object.get());
+        }
         for (const glm::ivec2 screen :
              {glm::ivec2(1080, 1920), glm::ivec2(720, 1280), glm::ivec2(1080, 2400),
               glm::ivec2(1920, 1080), glm::ivec2(1280, 720), glm::ivec2(2400, 1080)}) {
@@ -66,7 +76,16 @@ TEST_F(TouchTargets, EveryShippedControlTakesAFingerWithin48DpOfItsCentreAtEvery
                 for (Transform* at = &control->transform(); at; at = at->parent())
                     chain.push_back(
                         {&at->gameObject(), at->gameObject().activeSelf(), at->localScale()});
+                // A card up elsewhere (level 1 opens on one) would hold every finger.
+                for (const Ref<GameObject>& card : cards)
+                    if (card && !reaches(control.get(), *card))
+                        chain.push_back(
+                            {card.get(), card->activeSelf(), card->transform().localScale()});
                 for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+                    if (!reaches(control.get(), *it->object)) {
+                        it->object->setActive(false);
+                        continue;
+                    }
                     it->object->setActive(true);
                     if (!it->object->getComponent<Canvas>())  // a canvas's scale fits the screen
                         it->object->transform().localScale(glm::vec3(1));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hud/GameOverScreen.h"
+#include "hud/PauseMenu.h"
 #include "hud/UIManager.h"
 #include "platform/physics/collider.h"
 #include "platform/services/social_analytics.h"
@@ -37,8 +38,8 @@ class RecordedAnalytics : public platform::SocialAnalyticsBackend {
     std::vector<AppEvent> events;
 };
 
-// Who sends which analytics event: the end screen when a level ends and on replay, the player
-// when it takes a key.
+// Who sends which analytics event: the end screen when a level ends and on replay (the pause
+// panel's replay too), the player when it takes a key.
 class AnalyticsCallers : public LevelTest {
   protected:
     AnalyticsCallers() {
@@ -76,6 +77,13 @@ TEST_F(AnalyticsCallers, EveryLevelEndSendsLevelAchievedWithTheLevelNumber) {
 
 TEST_F(AnalyticsCallers, ReplaySendsLevelReplayWithThisLevelsNumber) {
     screen->OnReplay();
+    ASSERT_EQ(analytics->events.size(), 1u);
+    EXPECT_EQ(analytics->events[0].name, "Level Replay");
+    EXPECT_EQ(analytics->events[0].parameters, (Parameters{{"LevelNumber", "3"}}));
+}
+
+TEST_F(AnalyticsCallers, ThePausePanelsReplaySendsLevelReplayAsTheEndScreensDoes) {
+    world.createObject("Pause").addComponent<PauseMenu>()->Replay();
     ASSERT_EQ(analytics->events.size(), 1u);
     EXPECT_EQ(analytics->events[0].name, "Level Replay");
     EXPECT_EQ(analytics->events[0].parameters, (Parameters{{"LevelNumber", "3"}}));

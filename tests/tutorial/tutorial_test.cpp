@@ -156,13 +156,18 @@ TEST_F(StepsTest, StepsShowPauseAndResumeAfterTheirRealTimeDelays) {
     EXPECT_EQ(events.back(), "Count100");
     EXPECT_GT(Time::time(), frozenAt);
 
-    // A step that does not pause resumes a frozen game when it starts.
+    // A step that does not pause leaves game time alone, starting and ending: a hint that comes
+    // up while a card or the pause panel holds the game never sets play running under it.
     Time::timeScale(0);
     GameManager::instance->PausedForTutorial = true;
     tutorial->StartTutorialStep(1);
     step();
-    EXPECT_TRUE(running());
+    EXPECT_TRUE(paused());
     EXPECT_EQ(events.back(), "Count1");
+    tutorial->StopTutorialStep(1);
+    step();
+    EXPECT_TRUE(paused());
+    EXPECT_EQ(events.back(), "Count101");
 }
 
 TEST_F(StepsTest, RequestsAreLoggedAndAStepStartsAtMostOnceAndNeverAfterItsStop) {
@@ -235,7 +240,7 @@ TEST_F(StepsTest, AnIndexOutsideTheListIsLoggedAndSkipped) {
             "Tutorial: TutorialManager.steps \"go on\" objecctsToTurnOn has an unset object"}));
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), "Count1");
-    EXPECT_TRUE(running());
+    EXPECT_TRUE(paused()) << "a step that does not pause leaves the game as it was";
 
     GameObject& empty = world.createObject("EmptyTutorial");
     testing::internal::CaptureStderr();

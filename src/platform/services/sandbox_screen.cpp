@@ -26,7 +26,7 @@ bool SandboxScreen::open(const std::string& prefab, bool modal) {
     root_ = root;
     modal_ = modal;
     if (modal_) {
-        UiInput::captureFor(root);
+        UiInput::captureFor(*root);
         timeScaleBefore_ = Time::timeScale();
         Time::timeScale(0);
         Audio::backend().pauseAll(true);
@@ -44,12 +44,12 @@ void SandboxScreen::close() {
     if (GameObject* root = root_.get()) {
         // Out of reach of pointers at once; gone at the end of the frame.
         root->setActive(false);
+        if (modal_) UiInput::endCapture(*root);
         World::current().destroy(*root);
     }
     root_ = nullptr;
     if (!modal_) return;
     modal_ = false;
-    UiInput::captureFor(nullptr);
     Time::timeScale(timeScaleBefore_);
     Audio::backend().pauseAll(false);
 }

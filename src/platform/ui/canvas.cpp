@@ -74,7 +74,7 @@ void Canvas::onAwake() {
 
 void Canvas::onEnable() {
     UiInput::install();
-    if (!isRoot()) return;
+    if (!isLayer()) return;
     world_ = &World::current();
     fitScreen();
     enabledCanvases().push_back(this);
@@ -82,6 +82,11 @@ void Canvas::onEnable() {
 
 void Canvas::onDisable() {
     std::erase(enabledCanvases(), this);
+}
+
+bool Canvas::startsOwnLayer(const GameObject& object) {
+    const Canvas* canvas = object.getComponent<Canvas>();
+    return canvas && canvas->enabled() && canvas->overrideSorting && !canvas->isRoot();
 }
 
 std::vector<Canvas*> Canvas::drawOrder() {
@@ -98,7 +103,8 @@ std::vector<Canvas*> Canvas::drawOrder() {
 void Canvas::Reflect(TypeBuilder<Canvas>& type) {
     type.field("referenceResolution", &Canvas::referenceResolution)
         .field("match", &Canvas::match)
-        .field("sortOrder", &Canvas::sortOrder);
+        .field("sortOrder", &Canvas::sortOrder)
+        .field("overrideSorting", &Canvas::overrideSorting);
 }
 
 REGISTER_COMPONENT(Canvas);

@@ -14,7 +14,8 @@ class World;
 // to fit the screen. A root canvas drives its own RectTransform and Transform (it adds the
 // RectTransform when missing): its rectangle covers the screen, placed so that the world
 // positions of everything below it are screen pixels with y up. A canvas below another canvas is
-// laid out as a plain element.
+// laid out as a plain element; with overrideSorting it is drawn and hit as a layer of its own, at
+// its sortOrder, instead of in its place among its parent's children.
 class Canvas : public Component {
   public:
     // Which screen ratio sets the scale: the smaller of the two (the whole reference area stays
@@ -24,6 +25,7 @@ class Canvas : public Component {
     glm::vec2 referenceResolution{1080.0f, 1920.0f};
     ScaleMatch match = ScaleMatch::Shrink;
     int sortOrder = 0;  // canvases with a higher order are drawn over the others
+    bool overrideSorting = false;
 
     // The screen every canvas fits, in pixels; 1080 x 1920 until the window says otherwise.
     static glm::vec2 screenSize() { return screen_; }
@@ -34,8 +36,11 @@ class Canvas : public Component {
     // Applies a change of referenceResolution or match made at run time.
     void fitScreen();
 
-    // The current world's enabled root canvases, back to front: by sortOrder, then enable order.
+    // The current world's enabled layers (root canvases and nested ones that override sorting),
+    // back to front: by sortOrder, then enable order.
     static std::vector<Canvas*> drawOrder();
+    // An enabled nested canvas with overrideSorting: its parent's walk leaves it to its own layer.
+    static bool startsOwnLayer(const GameObject& object);
 
     void onAwake() override;
     void onEnable() override;
@@ -45,6 +50,7 @@ class Canvas : public Component {
 
   private:
     bool isRoot() const;
+    bool isLayer() const { return overrideSorting || isRoot(); }
 
     static inline glm::vec2 screen_{1080.0f, 1920.0f};
     World* world_ = nullptr;

@@ -48,7 +48,7 @@ void visit(const GameObject& object, float parentAlpha, std::vector<UiDrawItem>&
         }
     }
     for (const Transform* child : object.transform().children())
-        visit(child->gameObject(), alpha, out);
+        if (!Canvas::startsOwnLayer(child->gameObject())) visit(child->gameObject(), alpha, out);
 }
 
 }  // namespace

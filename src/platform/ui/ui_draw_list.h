@@ -21,8 +21,8 @@ struct UiDrawItem {
 };
 
 // What the current world's canvases show, back to front: canvases by Canvas::drawOrder(), each
-// tree parents first, then children in sibling order. Inactive, disabled and fully transparent
-// elements are left out.
+// tree parents first, then children in sibling order, a nested layer in its own place. Inactive,
+// disabled and fully transparent elements are left out.
 std::vector<UiDrawItem> buildUiDrawList();
 
 }  // namespace platform

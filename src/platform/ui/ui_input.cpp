@@ -43,9 +43,10 @@ std::unordered_map<std::string, int>& pressedByName() {
     return pointers;
 }
 
-Ref<GameObject>& captureRoot() {
-    static Ref<GameObject> root;
-    return root;
+// The roots of the screens that cover the game now, in the order they opened.
+std::vector<Ref<GameObject>>& captureRoots() {
+    static std::vector<Ref<GameObject>> roots;
+    return roots;
 }
 
 bool isUnder(const GameObject& object, const GameObject& root) {
@@ -70,6 +71,7 @@ GameObject* receiverFor(GameObject* hit);
 // further in front: the front-most element it lands on, and the front-most control (an element
 // with a handler) whose touch area, grown to the minimum touch size, it lands on.
 struct Finds {
+    const GameObject* capturedBy = nullptr;  // a screen over the game keeps the rest out
     GameObject* drawn = nullptr;
     int drawnOrder = -1;
     GameObject* touched = nullptr;
@@ -77,11 +79,23 @@ struct Finds {
     int order = 0;
 };
 
-void findFrontHit(GameObject& object, glm::vec2 point, Finds& finds) {
-    if (!object.activeInHierarchy()) return;
+bool letsRaycastsThrough(const GameObject& object) {
     for (const CanvasGroup* group : object.getComponents<CanvasGroup>())
-        if (group->enabled() && !group->blocksRaycasts) return;
-    if (takesPointers(object))
+        if (group->enabled() && !group->blocksRaycasts) return true;
+    return false;
+}
+
+// A nested layer is walked on its own, so the groups above it are read here.
+bool blockedAbove(const GameObject& layer) {
+    for (const Transform* at = layer.transform().parent(); at; at = at->parent())
+        if (letsRaycastsThrough(at->gameObject())) return true;
+    return false;
+}
+
+void findFrontHit(GameObject& object, glm::vec2 point, Finds& finds) {
+    if (!object.activeInHierarchy() || letsRaycastsThrough(object)) return;
+    const bool reachable = !finds.capturedBy || isUnder(object, *finds.capturedBy);
+    if (reachable && takesPointers(object))
         if (const RectTransform* rect = object.getComponent<RectTransform>()) {
             const int order = finds.order++;
             if (rect->containsScreenPoint(point)) {
@@ -94,7 +108,38 @@ void findFrontHit(GameObject& object, glm::vec2 point, Finds& finds) {
             }
         }
     for (Transform* child : object.transform().children())
-        findFrontHit(child->gameObject(), point, finds);
+        if (!Canvas::startsOwnLayer(child->gameObject()))
+            findFrontHit(child->gameObject(), point, finds);
+}
+
+// Where each object comes in the drawing of the interface, back to front.
+void numberInDrawingOrder(const GameObject& object,
+                          std::unordered_map<const GameObject*, int>& order) {
+    order[&object] = static_cast<int>(order.size());
+    for (const Transform* child : object.transform().children())
+        if (!Canvas::startsOwnLayer(child->gameObject()))
+            numberInDrawingOrder(child->gameObject(), order);
+}
+
+// Of several screens up at once, the one drawn in front takes the pointers.
+GameObject* frontCapture() {
+    std::vector<Ref<GameObject>>& roots = captureRoots();
+    std::erase_if(roots, [](const Ref<GameObject>& root) { return !root; });
+    if (roots.size() <= 1) return roots.empty() ? nullptr : roots.front().get();
+    std::unordered_map<const GameObject*, int> order;
+    for (const Canvas* canvas : Canvas::drawOrder())
+        numberInDrawingOrder(canvas->gameObject(), order);
+    GameObject* front = roots.front().get();
+    int frontOrder = -1;
+    for (const Ref<GameObject>& root : roots) {
+        const auto it = order.find(root.get());
+        const int at = it == order.end() ? -1 : it->second;
+        if (at >= frontOrder) {
+            front = root.get();
+            frontOrder = at;
+        }
+    }
+    return front;
 }
 
 bool hasHandler(const GameObject& object) {
@@ -152,6 +197,23 @@ void noteIfCovered(const std::string& name, const GameObject& element, glm::vec2
             (hit ? "'" + hit->name + "'" : std::string("nothing")));
 }
 
+// Pointers held on what a screen now covers are let go; no hit, so the up clicks nothing.
+void releaseCapturedAway() {
+    std::vector<int> away;
+    for (const auto& [pointerId, press] : presses())
+        if (press.receiver && UiInput::isCapturedAway(*press.receiver)) away.push_back(pointerId);
+    for (const int pointerId : away) {
+        // An up handler may have let go of another of them, or destroyed its receiver.
+        const auto it = presses().find(pointerId);
+        if (it == presses().end()) continue;
+        const Press press = it->second;
+        presses().erase(it);
+        if (GameObject* receiver = press.receiver.get())
+            send(*receiver, &PointerHandler::onPointerUp,
+                 {pointerId, press.position, press.position, nullptr});
+    }
+}
+
 }  // namespace
 
 void UiInput::install() {
@@ -165,31 +227,30 @@ void UiInput::install() {
     Input::tapAt().add(owner, [](glm::vec2 point) { tapAt(point); });
 }
 
-void UiInput::captureFor(GameObject* root) {
-    captureRoot() = root;
-    if (!root) return;
-    std::vector<int> away;
-    for (const auto& [pointerId, press] : presses())
-        if (press.receiver && !isUnder(*press.receiver, *root)) away.push_back(pointerId);
-    for (const int pointerId : away) {
-        const Press press = presses()[pointerId];
-        presses().erase(pointerId);
-        // No hit: an up that clicks nothing.
-        send(*press.receiver, &PointerHandler::onPointerUp,
-             {pointerId, press.position, press.position, nullptr});
-    }
+void UiInput::captureFor(GameObject& root) {
+    std::vector<Ref<GameObject>>& roots = captureRoots();
+    if (std::find(roots.begin(), roots.end(), Ref<GameObject>(&root)) == roots.end())
+        roots.emplace_back(&root);
+    releaseCapturedAway();
+}
+
+void UiInput::endCapture(GameObject& root) {
+    std::erase(captureRoots(), Ref<GameObject>(&root));
+    releaseCapturedAway();
 }
 
 bool UiInput::isCapturedAway(const GameObject& object) {
-    const GameObject* root = captureRoot().get();
+    const GameObject* root = frontCapture();
     return root && !isUnder(object, *root);
 }
 
 GameObject* UiInput::hitTest(glm::vec2 screenPoint) {
     const std::vector<Canvas*> canvases = Canvas::drawOrder();
+    const GameObject* front = frontCapture();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        if (isCapturedAway((*it)->gameObject())) continue;
+        if (blockedAbove((*it)->gameObject())) continue;
         Finds finds;
+        finds.capturedBy = front;
         findFrontHit((*it)->gameObject(), screenPoint, finds);
         // A control drawn under the point keeps it; a small control's touch area takes it from
         // what lies behind that control, never from what is drawn in front of it.
@@ -224,6 +285,7 @@ void UiInput::pointerDown(glm::vec2 screenPoint, int pointerId) {
     if (presses().contains(pointerId)) pointerUp(screenPoint, pointerId);
     GameObject* hit = hitTest(screenPoint);
     GameObject* receiver = receiverFor(hit);
+    if (receiver && isCapturedAway(*receiver)) receiver = nullptr;
     presses()[pointerId] = {&World::current(), receiver, screenPoint};
     if (receiver)
         send(*receiver, &PointerHandler::onPointerDown, {pointerId, screenPoint, screenPoint, hit});

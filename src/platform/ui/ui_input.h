@@ -46,10 +46,12 @@ class UiInput {
     static bool pressNamed(const std::string& name);
     static bool releaseNamed(const std::string& name);
     static bool tapNamed(const std::string& name);
-    // While a full-screen screen of its own covers the game (a test ad, a question), pointers
-    // reach only the interface under root: pointers held elsewhere are let go without a click and
-    // the joystick reads (0, 0). nullptr ends it.
-    static void captureFor(GameObject* root);
+    // While a screen covers the game (a card, a panel, a test ad, a question), pointers reach
+    // only the interface under its root: pointers held elsewhere are let go without a click and
+    // the joystick reads (0, 0). Of several screens up at once, the one drawn in front has them;
+    // a destroyed root ends its capture.
+    static void captureFor(GameObject& root);
+    static void endCapture(GameObject& root);
     // Pointers and the keyboard's axes are kept from this object by such a screen.
     static bool isCapturedAway(const GameObject& object);
 

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/event_trigger.h"
+#include "platform/ui/joystick.h"
 #include "platform/ui/pointer_handler.h"
+#include "platform/ui/ui_draw_list.h"
 #include "platform/ui/ui_input.h"
 #include "ui_fixture.h"
 
@@ -178,6 +181,62 @@ TEST_F(UiTest, ASmallControlTakesFingersWithin48DpOfItsCentreUnlessSomethingIsDr
     panel.gameObject().setActive(false);
     small.gameObject().transform().localScale(glm::vec3(0));
     EXPECT_EQ(hitName(kCentre + glm::vec2(0, 20)), "Backdrop");
+}
+
+// A nested canvas that overrides sorting is hit and drawn at its own sort order, not in its place
+// among its parent's children; the groups above it still count.
+TEST_F(UiTest, ANestedLayerIsHitAndDrawnAtItsOwnSortOrder) {
+    Image& banner = image("Banner", {400, 400});
+    banner.gameObject().setActive(false);
+    Canvas& layer = *banner.gameObject().addComponent<Canvas>();
+    layer.overrideSorting = true;
+    layer.sortOrder = 5;
+    banner.gameObject().setActive(true);
+    Canvas& overlay = makeCanvas("Overlay", 1);
+    Image& cover = image(overlay.gameObject(), "Cover", {1080, 1920});
+    EXPECT_EQ(UiInput::hitTest(kCentre), &banner.gameObject());
+    const std::vector<UiDrawItem> items = buildUiDrawList();
+    EXPECT_EQ(items.back().image, &banner);
+    EXPECT_EQ(std::count_if(items.begin(), items.end(),
+                            [&](const UiDrawItem& item) { return item.image == &banner; }),
+              1);
+    layer.sortOrder = 0;
+    EXPECT_EQ(UiInput::hitTest(kCentre), &cover.gameObject());
+    EXPECT_EQ(buildUiDrawList().back().image, &cover);
+
+    layer.sortOrder = 5;
+    canvas.gameObject().addComponent<CanvasGroup>()->blocksRaycasts = false;
+    EXPECT_EQ(UiInput::hitTest(kCentre), &cover.gameObject());
+}
+
+// Of several screens that hold the pointers, the one drawn in front has them, whichever opened
+// last; a finger held on what they cover is let go without a click, and the joystick reads zero.
+TEST_F(UiTest, TheScreenDrawnInFrontTakesThePointers) {
+    Image& play = image("Play", {200, 200});
+    Probe& probe = *play.gameObject().addComponent<Probe>();
+    Joystick& stick =
+        *element("Stick", {300, 300}, {0, -700}).gameObject().addComponent<Joystick>();
+    Input::joystickAxes({1, 0});
+    GameObject& card =
+        image(makeCanvas("Cards", 5).gameObject(), "Card", {300, 300}, {0, 500}).gameObject();
+    GameObject& sheet =
+        image(makeCanvas("Sheets", 3).gameObject(), "Sheet", {1080, 600}, {0, -500}).gameObject();
+    const glm::vec2 cardCentre = card.getComponent<RectTransform>()->screenCentre();
+    const glm::vec2 sheetCentre = sheet.getComponent<RectTransform>()->screenCentre();
+
+    UiInput::pointerDown(kCentre);
+    UiInput::captureFor(card);
+    EXPECT_EQ(probe.seen, (Seen{"down", "up"}));
+    EXPECT_EQ(stick.axes(), glm::vec2(0));
+    UiInput::captureFor(sheet);  // opened later, drawn behind
+    EXPECT_EQ(UiInput::hitTest(cardCentre), &card);
+    EXPECT_EQ(UiInput::hitTest(sheetCentre), nullptr);
+    UiInput::endCapture(card);
+    EXPECT_EQ(UiInput::hitTest(sheetCentre), &sheet);
+    EXPECT_EQ(UiInput::hitTest(kCentre), nullptr);
+    UiInput::endCapture(sheet);
+    EXPECT_EQ(UiInput::hitTest(kCentre), &play.gameObject());
+    EXPECT_EQ(stick.axes(), glm::vec2(1, 0));
 }
 
 }  // namespace

@@ -174,8 +174,9 @@ TEST_F(BotInTheBonusScene, OpensAToiletPerKeyThenTapsNextToTheLevelAfterTheOneLe
 }
 
 // The whole game from the launch scene with an empty store, the bot at the controls of the
-// real program: it plays on through the levels, into the bonus scene, and opens its toilets.
-TEST(BotRun, FromLaunchTheWinBotReachesTheBonusSceneAndOpensItsToilets) {
+// real program: it plays on through the levels, into the bonus scene once the keys of levels
+// 2 to 4 are won, opens its toilets, and goes on to the last level and round to the first.
+TEST(BotRun, FromLaunchTheWinBotPlaysEveryLevelInOrderWithTheBonusSceneAfterTheFourth) {
     const fs::path dir = freshTestFolder("sneaky-bot");
     const GameRun r =
         runGame("--headless --scene 0 --bot win --seconds 420 --trace " +
@@ -204,7 +205,12 @@ TEST(BotRun, FromLaunchTheWinBotReachesTheBonusSceneAndOpensItsToilets) {
             keysLeft.push_back((*after)["value"]);
     EXPECT_EQ(keysLeft, (std::vector<int>{2, 1, 0}));
     ASSERT_NE(after, trace.end()) << "stayed in the bonus scene";
-    EXPECT_NE((*after)["name"], kBonusScene);
+
+    std::vector<std::string> loaded;
+    for (const json& record : trace)
+        if (record["type"] == "scene" && loaded.size() < 8) loaded.push_back(record["name"]);
+    EXPECT_EQ(loaded, (std::vector<std::string>{"Launch", "Level1", "Level2", "Level3", "Level4",
+                                                kBonusScene, "Level5", "Level1"}));
 }
 
 // A window on a slow machine steps the game in longer frames: the neighbours then trail their

@@ -17,6 +17,8 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
+#include "platform/services/remote_config.h"
+#include "platform/services/remote_config_file.h"
 #include "player/DirtySpotController.h"
 #include "player/PlayerController.h"
 #include "support/engine_fixture.h"
@@ -144,6 +146,56 @@ TEST_P(BotPlay, TheCaughtBotIsCaught) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, BotPlay, ::testing::ValuesIn(shippedLevels()),
+                         [](const auto& info) { return info.param; });
+
+// The remote switch on, as the launch scene's services read it: a spot then takes only its own
+// type of action, and every level must still be won unseen.
+class BotPlayWithZoneRules : public BotPlay {
+  protected:
+    BotPlayWithZoneRules() : dir(freshTestFolder("sneaky-zone-rules")) {
+        std::ofstream(dir / "remote.json") << R"({"zonerules": 1})";
+        platform::RemoteConfig::useBackend(
+            std::make_unique<platform::FileRemoteConfig>((dir / "remote.json").string()));
+    }
+    ~BotPlayWithZoneRules() override {
+        world.clearAll();
+        platform::RemoteConfig::useBackend(nullptr);
+        fs::remove_all(dir);
+    }
+
+    // Through the launch scene, whose services stay for every level after it.
+    void launchThenLoad() {
+        std::vector<std::string> errors;
+        ASSERT_TRUE(SceneManager::loadNow("0", errors)) << testing::PrintToString(errors);
+        for (int frame = 0; frame < 3 / kFrame && SceneManager::activeSceneBuildIndex() != 1;
+             ++frame)
+            step();
+        load();
+        ASSERT_TRUE(hub->DoesZoneHasRules()) << "the switch never reached the level";
+    }
+
+    const fs::path dir;
+};
+
+TEST_P(BotPlayWithZoneRules, TheWinBotWinsWithThreeStarsAndTheKey) {
+    launchThenLoad();
+    ASSERT_NE(hub, nullptr);
+    const float bound = timeBound();
+    const bool golden = hasGoldenCircle();
+    LevelBot bot(LevelBot::Mode::Win);
+    const float took = playUntilTheEnd(bot, bound);
+    ASSERT_GE(took, 0) << "not over after " << bound << " s";
+    EXPECT_FALSE(player->isCaught);
+    for (const PlayerAction& action : player->playerActions)
+        EXPECT_TRUE(action.ActionCompleted);
+    EXPECT_EQ(hub->popularity, hub->popularityOriginal) << "a cone saw an action";
+    if (golden) {
+        EXPECT_EQ(GameManager::keysCollected(), 1) << "the golden-circle key";
+    }
+    EXPECT_EQ(starsShown(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, BotPlayWithZoneRules, ::testing::ValuesIn(shippedLevels()),
                          [](const auto& info) { return info.param; });
 
 class BotInTheBonusScene : public EngineTest {};

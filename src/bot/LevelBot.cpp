@@ -228,8 +228,9 @@ void LevelBot::playToWin(GameManager& hub, PlayerController& player, const Playe
         stickTo({0, 0});  // standing still starts the action after the cooldown
 }
 
-// The golden circle first while its key is still to be won, then an ordinary spot, and once
-// those are gone (acting anywhere removes them) any point of the floor: whichever can be
+// The golden circle first while its key is still to be won, then an ordinary spot (of the
+// action's type with zone rules on), and once those are gone (acting anywhere removes them with
+// zone rules off) or stay watched (with them on) any point of the floor: whichever can be
 // reached and then stays out of sight soonest. A golden circle no cone leaves alone for long
 // enough waits while other actions remain: acting elsewhere leaves it in place.
 std::optional<LevelBot::Goal> LevelBot::chooseGoal(GameManager& hub, PlayerController& player,

@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(ShippedLevels, BotPlay, ::testing::ValuesIn(shippedLeve
                          [](const auto& info) { return info.param; });
 
 // The remote switch on, as the launch scene's services read it: a spot then takes only its own
-// type of action, and every level must still be won unseen.
+// type of action, and every level must still be won unseen, and lost.
 class BotPlayWithZoneRules : public BotPlay {
   protected:
     BotPlayWithZoneRules() : dir(freshTestFolder("sneaky-zone-rules")) {
@@ -193,6 +193,16 @@ TEST_P(BotPlayWithZoneRules, TheWinBotWinsWithThreeStarsAndTheKey) {
         EXPECT_EQ(GameManager::keysCollected(), 1) << "the golden-circle key";
     }
     EXPECT_EQ(starsShown(), 3);
+}
+
+TEST_P(BotPlayWithZoneRules, TheCaughtBotIsCaught) {
+    launchThenLoad();
+    ASSERT_NE(hub, nullptr);
+    const float bound = timeBound();
+    LevelBot bot(LevelBot::Mode::Caught);
+    ASSERT_GE(playUntilTheEnd(bot, bound), 0) << "not over after " << bound << " s";
+    EXPECT_TRUE(player->isCaught);
+    EXPECT_EQ(starsShown(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, BotPlayWithZoneRules, ::testing::ValuesIn(shippedLevels()),

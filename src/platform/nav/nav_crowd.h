@@ -23,8 +23,9 @@ struct NavAgentParams {
 // An agent's handle. Never reused, so a removed agent's id stays dead.
 using NavAgentId = int;
 
-// Agents that walk a NavMesh and steer around each other. Calls with an unknown or removed id do
-// nothing and read zero. Main thread only; the mesh must outlive the crowd.
+// Agents that walk a NavMesh and steer around each other and around the obstacles their owners
+// place. Calls with an unknown or removed id do nothing and read zero. Main thread only; the
+// mesh must outlive the crowd.
 class NavCrowd {
   public:
     explicit NavCrowd(const NavMesh& mesh, int capacity = 64);  // capacity >= 1 agents

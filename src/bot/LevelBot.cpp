@@ -47,6 +47,7 @@ constexpr float kLongestFrame = 1.0f / 3;             // the frame loop's cap on
 constexpr double kSlowFrameMemory = 3;                // real seconds a slow frame is remembered
 const ConeForecast::Margin kAbortMargin{0.4f, 4.0f};  // while acting: about to be seen
 constexpr float kAbortLookahead = 0.5f;
+constexpr float kSpotReach = 2.0f;  // metres from a spot's centre at which it may take an action
 
 glm::vec3 flat(glm::vec3 v) {
     return {v.x, 0, v.z};
@@ -227,8 +228,9 @@ void LevelBot::playToWin(GameManager& hub, PlayerController& player, const Playe
         stickTo({0, 0});  // standing still starts the action after the cooldown
 }
 
-// The golden circle first while its key is still to be won, then an ordinary spot, and once
-// those are gone (acting anywhere removes them) any point of the floor: whichever can be
+// The golden circle first while its key is still to be won, then an ordinary spot (of the
+// action's type with zone rules on), and once those are gone (acting anywhere removes them with
+// zone rules off) or stay watched (with them on) any point of the floor: whichever can be
 // reached and then stays out of sight soonest. A golden circle no cone leaves alone for long
 // enough waits while other actions remain: acting elsewhere leaves it in place.
 std::optional<LevelBot::Goal> LevelBot::chooseGoal(GameManager& hub, PlayerController& player,
@@ -237,10 +239,9 @@ std::optional<LevelBot::Goal> LevelBot::chooseGoal(GameManager& hub, PlayerContr
     const bool keyToWin = hub.uiManager && !hub.uiManager->KeyAlreadyCollected;
     const bool rules = hub.DoesZoneHasRules();
     std::vector<Goal> golden, ordinary;
-    bool anySpot = false;
+    std::vector<glm::vec3> otherTypes;  // spots that refuse this action
     for (DirtySpotController* spot : World::current().findComponents<DirtySpotController>()) {
         if (spot->isFull) continue;
-        anySpot = true;
         if (spot->isGoldenCircle) {
             const float factor =
                 spot->fillSpeedForGoldenCircle > 0 ? spot->fillSpeedForGoldenCircle : 1.0f;
@@ -248,17 +249,28 @@ std::optional<LevelBot::Goal> LevelBot::chooseGoal(GameManager& hub, PlayerContr
                 golden.push_back({spot->transform().position(), action.TotalActionTime / factor});
         } else if (!rules || (spot->spotAction && spot->spotAction->type == action.type)) {
             ordinary.push_back({spot->transform().position(), action.TotalActionTime});
+        } else {
+            otherTypes.push_back(spot->transform().position());
         }
     }
-    if (ordinary.empty() && !(anySpot && rules)) {
-        ordinary.push_back({here, action.TotalActionTime});
-        for (float radius : {1.5f, 3.0f, 4.5f, 6.0f, 8.0f})
-            for (int i = 0; i < 12; ++i) {
+    // Open floor makes a spot on demand, which with zone rules on takes the action at hand: once
+    // the golden circle is done the floor serves then also while the spots of this type stay
+    // watched, away from the reach of the other types' spots (the spot in reach is acted on).
+    std::vector<Goal> floor;
+    if (ordinary.empty() || rules) {
+        const auto clearOfOtherTypes = [&](glm::vec3 point) {
+            return std::none_of(otherTypes.begin(), otherTypes.end(), [&](glm::vec3 spot) {
+                return glm::distance(flat(spot), flat(point)) < kSpotReach;
+            });
+        };
+        for (float radius : {0.0f, 1.5f, 3.0f, 4.5f, 6.0f, 8.0f})
+            for (int i = 0; i < (radius > 0 ? 12 : 1); ++i) {
                 const float a = static_cast<float>(i) * 0.523599f;
-                ordinary.push_back({here + radius * glm::vec3(std::cos(a), 0, std::sin(a)),
-                                    action.TotalActionTime});
+                const glm::vec3 point = here + radius * glm::vec3(std::cos(a), 0, std::sin(a));
+                if (clearOfOtherTypes(point)) floor.push_back({point, action.TotalActionTime});
             }
     }
+    if (ordinary.empty()) ordinary.swap(floor);
 
     const ConeForecast forecast(kHorizon);
     const auto soonest = [&](std::vector<Goal>& candidates) -> std::optional<Goal> {
@@ -291,6 +303,8 @@ std::optional<LevelBot::Goal> LevelBot::chooseGoal(GameManager& hub, PlayerContr
                                        [](const PlayerAction& a) { return !a.ActionCompleted; }));
     if (!golden.empty() && actionsLeft <= 1) return golden.front();
     if (std::optional<Goal> best = soonest(ordinary)) return best;
+    if (golden.empty())
+        if (std::optional<Goal> best = soonest(floor)) return best;
     // Nothing clears within the forecast: go to the nearest and wait there.
     if (!golden.empty()) return golden.front();
     if (!ordinary.empty()) return ordinary.front();

@@ -10,7 +10,14 @@ void SplashScreen::Reflect(platform::TypeBuilder<SplashScreen>& type) {
 }
 
 void SplashScreen::onStart() {
-    platform::Prefs::setInt("keysCollected", 0);
+    {
+        // The found list goes with the count: a level listed in it gives no key, so a list kept
+        // past the reset would keep those keys from ever being earned again. One batch, so that
+        // a kill between the two writes cannot keep one without the other.
+        platform::PrefsBatch batch;
+        platform::Prefs::setInt("keysCollected", 0);
+        platform::Prefs::setString("SceneKeysFound", "");
+    }
     callLater("LoadNextScene", 1.0f);
 }
 

@@ -2,7 +2,8 @@
 
 #include "platform/object/component.h"
 
-// The launch scene: clears the key count and moves on to the first level one second later.
+// The launch scene: clears the keys (their count and the levels they were found in) and moves
+// on to the first level one second later.
 class SplashScreen : public platform::Component {
   public:
     void onStart() override;

@@ -41,7 +41,8 @@ void GameOverScreen_ChestLevel::OnRVPressed() {
 void GameOverScreen_ChestLevel::OnNextLevel() {
     const GameManager* gm = GameManager::instance.get();
     const int before = PreferenceManager::currentLevelBeforeBonusLevel();
-    if (gm && before < gm->totalLevelsInGame - 1)
+    // The level after the one the bonus scene was entered from; the first after the last.
+    if (gm && before < gm->totalLevelsInGame)
         platform::SceneManager::LoadScene(before + 1);
     else
         platform::SceneManager::LoadScene(1);

@@ -79,6 +79,24 @@ bool DirtySpotController::PerformAction(PlayerAction& currentAction) {
     return !rules;
 }
 
+void DirtySpotController::TakeAction(PlayerAction& action) {
+    spotAction = &action;
+    if (actionImage) actionImage->sprite = action.ActionIcon;
+}
+
+// An action still to be done, other than the one done here, that only a spot of this type
+// takes when zone rules are on.
+bool DirtySpotController::NeededByAnotherAction(const PlayerController& player) const {
+    if (!spotAction) return false;
+    const DirtySpotController* acting = player.currentSpot.get();
+    const PlayerAction* actedHere = acting ? acting->spotAction.get() : nullptr;
+    return std::any_of(player.playerActions.begin(), player.playerActions.end(),
+                       [&](const PlayerAction& action) {
+                           return !action.ActionCompleted && &action != actedHere &&
+                                  action.type == spotAction->type;
+                       });
+}
+
 void DirtySpotController::StopAction() {
     if (!isFull && circle) {
         circle->fillAmount(0);
@@ -114,9 +132,10 @@ void DirtySpotController::CheckFillBar() {
         SetCircleColour(kRed, 0.2f);
         if (player) player->StopActionForSpot();
     }
-    // Acting on one spot removes every other ordinary spot of the level.
+    // Acting on one spot removes every other ordinary spot of the level; with zone rules on,
+    // not one that a later action needs, or that action could be refused everywhere.
     if (!isGoldenCircle && !isDestroyed && player && player->currentSpot &&
-        player->currentSpot != this)
+        player->currentSpot != this && !(zoneRulesOn() && NeededByAnotherAction(*player)))
         DestroyDirtyZone();
 }
 

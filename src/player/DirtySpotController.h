@@ -11,6 +11,8 @@ class Image;
 class MeshRenderer;
 }  // namespace platform
 
+class PlayerController;
+
 // A dirty spot: its trigger is the reach in which the character performs an action, its ring
 // shows the progress. Ordinary spots remove themselves once the character acts elsewhere; a
 // golden circle fills faster, takes the character's action and can yield a key.
@@ -33,6 +35,8 @@ class DirtySpotController : public platform::Component {
     platform::SurfaceMaterial goldenHalfAlpha;  // after the character left
 
     bool PerformAction(PlayerAction& currentAction);
+    // Makes the spot one for this action, its icon shown.
+    void TakeAction(PlayerAction& action);
     void StopAction();
     void SetAlphaActive();
     void SetAlphaValueInActive();
@@ -50,6 +54,7 @@ class DirtySpotController : public platform::Component {
   private:
     void SetCircleColour(glm::vec3 rgb, float alpha);
     void SetCircleAlpha(float alpha);
+    bool NeededByAnotherAction(const PlayerController& player) const;
 
     float colorAlpha = 0;  // 0.4 highlighted, 0.2 otherwise
     bool isDestroyed = false;

@@ -200,6 +200,10 @@ void PlayerController::DoAction() {
                    platform::instantiate(dirtySpotTemplate, transform().position(),
                                          templateRotation(dirtySpotTemplate))) {
         currentSpot = spot->getComponent<DirtySpotController>();
+        // With zone rules on a spot takes only its own type of action: one made on demand is
+        // for the action at hand, not for the template's.
+        if (currentSpot && currentAction1 && hub->DoesZoneHasRules())
+            currentSpot->TakeAction(*currentAction1);
     }
     if (currentSpot && currentAction1 && currentSpot->PerformAction(*currentAction1)) {
         if (soundRadius) soundRadius->setActive(true);
@@ -304,6 +308,15 @@ void PlayerController::ActionProgressStep() {
     currentAction1 = &action;
     spot.spotAction = &action;
     if (spot.actionImage) spot.actionImage->sprite = action.ActionIcon;
+    // With zone rules on the character's action decides which spots take it: once this one is
+    // done the character's action is the next, or the spots of that type (and the golden
+    // circle, which takes the character's action) would refuse it.
+    if (action.ActionCompleted && GameManager::instance &&
+        GameManager::instance->DoesZoneHasRules()) {
+        auto next = std::find_if(playerActions.begin(), playerActions.end(),
+                                 [](const PlayerAction& a) { return !a.ActionCompleted; });
+        if (next != playerActions.end()) currentAction1 = &*next;
+    }
     DoingAction.raise(playerActions, action);
 }
 

@@ -463,7 +463,7 @@ TEST_F(HudTest, BonusEndScreenPausesPlayAndRefillsTheKeys) {
 }
 
 TEST_F(HudTest, BonusEndScreenLeadsBackToTheLevelAfterTheOneItCameFrom) {
-    for (auto [before, expected] : {std::pair{1, 2}, {3, 4}, {4, 1}, {5, 1}}) {
+    for (auto [before, expected] : {std::pair{1, 2}, {3, 4}, {4, 5}, {5, 1}}) {
         SCOPED_TRACE(before);
         play("Keys+Chest_Scene", 1);
         PreferenceManager::currentLevelBeforeBonusLevel(before);

@@ -108,6 +108,37 @@ TEST_F(SpotRules, ActingOnASpotRemovesTheOtherOrdinarySpotsButNotTheGoldenCircle
     EXPECT_TRUE(golden);
 }
 
+// With zone rules on a spot takes only its own type of action, so acting on one removes only the
+// spots that no later action needs, the next action is taken on a spot of its type once the
+// first is done, and a spot made on demand is for the action at hand.
+TEST_F(SpotRules, WithZoneRulesOnEveryActionStillFindsASpotOfItsType) {
+    zoneRules(1);
+    PlayerController& player =
+        makePlayer({action(ACTION_TYPE::PUKE, 0.5f), action(ACTION_TYPE::FART, 0.5f),
+                    action(ACTION_TYPE::BURP, 0.5f)},
+                   0.1f);
+    makeSpot("prefabs/DirtySpot.json", {0, 0, 0}, ACTION_TYPE::PUKE);
+    const platform::Ref<GameObject> spare =
+        &makeSpot("prefabs/DirtySpot.json", {-5, 0, 0}, ACTION_TYPE::PUKE).gameObject();
+    const platform::Ref<GameObject> fart =
+        &makeSpot("prefabs/DirtySpot.json", {5, 0, 0}, ACTION_TYPE::FART).gameObject();
+    step(2);
+    moveOnceAndStand(10);
+    ASSERT_TRUE(hub->doingAction);
+    step(2);
+    EXPECT_FALSE(spare) << "no later action needs it";
+    ASSERT_TRUE(fart) << "the next action needs it";
+    step(40);
+    ASSERT_TRUE(player.playerActions[0].ActionCompleted);
+
+    push({1, 0}, 50);
+    step(50);
+    EXPECT_TRUE(player.playerActions[1].ActionCompleted) << "refused on its own spot";
+    // No spot for the last action is left anywhere: one is made where the character stands.
+    step(60);
+    EXPECT_TRUE(player.playerActions[2].ActionCompleted) << "refused on a spot made for it";
+}
+
 // The golden circle's arrows show while the character acts on it and go when it steps off.
 TEST_F(SpotRules, AGoldenCircleShowsItsArrowsOnlyWhileTheCharacterActsOnIt) {
     makePlayer({action(ACTION_TYPE::PUKE, 4)}, 0.1f);

@@ -17,6 +17,8 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
+#include "platform/services/remote_config.h"
+#include "platform/services/remote_config_file.h"
 #include "player/DirtySpotController.h"
 #include "player/PlayerController.h"
 #include "support/engine_fixture.h"
@@ -147,6 +149,66 @@ TEST_P(BotPlay, TheCaughtBotIsCaught) {
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, BotPlay, ::testing::ValuesIn(shippedLevels()),
                          [](const auto& info) { return info.param; });
 
+// The remote switch on, as the launch scene's services read it: a spot then takes only its own
+// type of action, and every level must still be won unseen, and lost.
+class BotPlayWithZoneRules : public BotPlay {
+  protected:
+    BotPlayWithZoneRules() : dir(freshTestFolder("sneaky-zone-rules")) {
+        std::ofstream(dir / "remote.json") << R"({"zonerules": 1})";
+        platform::RemoteConfig::useBackend(
+            std::make_unique<platform::FileRemoteConfig>((dir / "remote.json").string()));
+    }
+    ~BotPlayWithZoneRules() override {
+        world.clearAll();
+        platform::RemoteConfig::useBackend(nullptr);
+        fs::remove_all(dir);
+    }
+
+    // Through the launch scene, whose services stay for every level after it.
+    void launchThenLoad() {
+        std::vector<std::string> errors;
+        ASSERT_TRUE(SceneManager::loadNow("0", errors)) << testing::PrintToString(errors);
+        for (int frame = 0; frame < 3 / kFrame && SceneManager::activeSceneBuildIndex() != 1;
+             ++frame)
+            step();
+        load();
+        ASSERT_TRUE(hub->DoesZoneHasRules()) << "the switch never reached the level";
+    }
+
+    const fs::path dir;
+};
+
+TEST_P(BotPlayWithZoneRules, TheWinBotWinsWithThreeStarsAndTheKey) {
+    launchThenLoad();
+    ASSERT_NE(hub, nullptr);
+    const float bound = timeBound();
+    const bool golden = hasGoldenCircle();
+    LevelBot bot(LevelBot::Mode::Win);
+    const float took = playUntilTheEnd(bot, bound);
+    ASSERT_GE(took, 0) << "not over after " << bound << " s";
+    EXPECT_FALSE(player->isCaught);
+    for (const PlayerAction& action : player->playerActions)
+        EXPECT_TRUE(action.ActionCompleted);
+    EXPECT_EQ(hub->popularity, hub->popularityOriginal) << "a cone saw an action";
+    if (golden) {
+        EXPECT_EQ(GameManager::keysCollected(), 1) << "the golden-circle key";
+    }
+    EXPECT_EQ(starsShown(), 3);
+}
+
+TEST_P(BotPlayWithZoneRules, TheCaughtBotIsCaught) {
+    launchThenLoad();
+    ASSERT_NE(hub, nullptr);
+    const float bound = timeBound();
+    LevelBot bot(LevelBot::Mode::Caught);
+    ASSERT_GE(playUntilTheEnd(bot, bound), 0) << "not over after " << bound << " s";
+    EXPECT_TRUE(player->isCaught);
+    EXPECT_EQ(starsShown(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, BotPlayWithZoneRules, ::testing::ValuesIn(shippedLevels()),
+                         [](const auto& info) { return info.param; });
+
 class BotInTheBonusScene : public EngineTest {};
 
 // Entered from level 2 (keys refilled in an earlier visit let a player come back early), NEXT
@@ -175,8 +237,9 @@ TEST_F(BotInTheBonusScene, OpensAToiletPerKeyThenTapsNextToTheLevelAfterTheOneLe
 }
 
 // The whole game from the launch scene with an empty store, the bot at the controls of the
-// real program: it plays on through the levels, into the bonus scene, and opens its toilets.
-TEST(BotRun, FromLaunchTheWinBotReachesTheBonusSceneAndOpensItsToilets) {
+// real program: it plays on through the levels, into the bonus scene once the keys of levels
+// 2 to 4 are won, opens its toilets, and goes on to the last level and round to the first.
+TEST(BotRun, FromLaunchTheWinBotPlaysEveryLevelInOrderWithTheBonusSceneAfterTheFourth) {
     const fs::path dir = freshTestFolder("sneaky-bot");
     const GameRun r =
         runGame("--headless --scene 0 --bot win --seconds 420 --trace " +
@@ -205,7 +268,12 @@ TEST(BotRun, FromLaunchTheWinBotReachesTheBonusSceneAndOpensItsToilets) {
             keysLeft.push_back((*after)["value"]);
     EXPECT_EQ(keysLeft, (std::vector<int>{2, 1, 0}));
     ASSERT_NE(after, trace.end()) << "stayed in the bonus scene";
-    EXPECT_NE((*after)["name"], kBonusScene);
+
+    std::vector<std::string> loaded;
+    for (const json& record : trace)
+        if (record["type"] == "scene" && loaded.size() < 8) loaded.push_back(record["name"]);
+    EXPECT_EQ(loaded, (std::vector<std::string>{"Launch", "Level1", "Level2", "Level3", "Level4",
+                                                kBonusScene, "Level5", "Level1"}));
 }
 
 // A window on a slow machine steps the game in longer frames: the neighbours then trail their

@@ -62,6 +62,29 @@ TEST_F(HeadlessRun, LaunchClearsTheKeysAndLoadsTheFirstLevelOneSecondLater) {
     EXPECT_EQ(trace.back()["prefs"]["keysCollected"], 0);
 }
 
+// A returning player: the keys won in an earlier run are cleared at the launch together with
+// the list of levels they came from, so those levels give their keys again; coins stay.
+TEST_F(HeadlessRun, ARelaunchLetsTheKeysOfEarlierRunsBeWonAgain) {
+    const std::vector<json> earlier = GameTrace::run("2", 30, json::array(), "--bot win");
+    ASSERT_EQ(earlier.back()["type"], "state");
+    ASSERT_EQ(earlier.back()["prefs"]["SceneKeysFound"], "2,");
+    ASSERT_EQ(earlier.back()["prefs"]["keysCollected"], 1);
+    ASSERT_EQ(earlier.back()["prefs"]["CoinsCount"], 50);
+
+    run(45, json::array(), "--bot win");  // launch, then levels 1 and 2 won
+    const auto found = prefsWrites("SceneKeysFound");
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found[0]["value"], "");
+    const auto keys = prefsWrites("keysCollected");
+    ASSERT_EQ(keys.size(), 2u) << "the launch's reset and level 2's key";
+    EXPECT_EQ(keys[0]["value"], 0);
+    EXPECT_EQ(keys[0]["frame"], found[0]["frame"]);
+    EXPECT_EQ(keys[1]["value"], 1);
+    EXPECT_EQ(trace.back()["scene"]["name"], "Level3");
+    EXPECT_EQ(trace.back()["prefs"]["SceneKeysFound"], "1,2,");
+    EXPECT_EQ(trace.back()["prefs"]["CoinsCount"], 150);
+}
+
 TEST_F(HeadlessRun, APlayerWinsTheFirstLevelAndGoesOnToTheSecond) {
     // Past the tutorial's welcome, walk onto the spot ahead, stand still until both actions
     // are done (closing the tutorial's warning on the way), then go on.
@@ -90,8 +113,8 @@ TEST_F(HeadlessRun, APlayerWinsTheFirstLevelAndGoesOnToTheSecond) {
     ASSERT_EQ(coins.size(), 1u);
     EXPECT_EQ(coins[0]["value"], 50);
     const auto keys = prefsWrites("SceneKeysFound");
-    ASSERT_EQ(keys.size(), 1u);
-    EXPECT_EQ(keys[0]["value"], "1,");
+    ASSERT_EQ(keys.size(), 2u);  // the launch's reset, then the win
+    EXPECT_EQ(keys[1]["value"], "1,");
     EXPECT_EQ(trace.back()["scene"]["name"], "Level2");
 }
 
@@ -109,7 +132,9 @@ TEST_F(HeadlessRun, ACaughtPlayerEndsTheFirstLevelWithNothingEarned) {
 
     for (const json& coins : prefsWrites("CoinsCount"))
         EXPECT_EQ(coins["value"], 0);
-    EXPECT_TRUE(prefsWrites("SceneKeysFound").empty());
+    const auto found = prefsWrites("SceneKeysFound");
+    ASSERT_EQ(found.size(), 1u) << "only the launch's reset";
+    EXPECT_EQ(found[0]["value"], "");
     // The launch clears the keys; the catch writes the lost key's count again after the end.
     const auto keys = prefsWrites("keysCollected");
     ASSERT_EQ(keys.size(), 2u);

@@ -65,6 +65,9 @@ struct NavCrowd::Impl {
         float yaw;  // radians about +Y, 0 facing +Z
         bool hasDestination = false;
         glm::vec3 destination{0};
+        bool obstacle = false;
+        glm::vec3 placed{0};  // an obstacle's position, kept whatever the crowd does to it
+        glm::vec3 placedVelocity{0};
     };
 
     const NavMesh::Impl* mesh;
@@ -127,6 +130,15 @@ struct NavCrowd::Impl {
         return std::min(a.params.speed, std::sqrt(2.0f * a.params.acceleration * left));
     }
 
+    // Puts an obstacle back where its owner placed it: the crowd integrates it and pushes it
+    // apart from the agents like any member.
+    void holdObstacle(const Agent& a) {
+        dtCrowdAgent& d = *crowd->getEditableAgent(a.index);
+        dtVcopy(d.npos, glm::value_ptr(a.placed));
+        for (float* v : {d.vel, d.nvel, d.dvel})
+            dtVcopy(v, glm::value_ptr(a.placedVelocity));
+    }
+
     void turn(Agent& a, float dt) {
         const dtCrowdAgent& d = detour(a);
         const float vx = d.vel[0], vz = d.vel[2];
@@ -169,6 +181,37 @@ std::optional<NavAgentId> NavCrowd::addAgent(glm::vec3 position, const NavAgentP
     return impl_->agents.back().id;
 }
 
+std::optional<NavAgentId> NavCrowd::addObstacle(glm::vec3 position, float radius, float height) {
+    glm::vec3 snapped;
+    if (impl_->snap(position, snapped) == 0) return std::nullopt;
+    NavAgentParams params;
+    params.radius = radius;
+    params.height = height;
+    params.speed = 0;
+    params.acceleration = 0;
+    dtCrowdAgentParams detourParams = toDetour(params);
+    detourParams.updateFlags = 0;  // no steering of its own
+    const int index = impl_->crowd->addAgent(glm::value_ptr(snapped), &detourParams);
+    if (index < 0) return std::nullopt;
+    Impl::Agent& added = impl_->agents.emplace_back(Impl::Agent{impl_->nextId++, index, params, 0});
+    added.obstacle = true;
+    added.placed = snapped;
+    return added.id;
+}
+
+bool NavCrowd::placeObstacle(NavAgentId id, glm::vec3 position, glm::vec3 velocity) {
+    Impl::Agent* a = impl_->find(id);
+    if (!a || !a->obstacle) return false;
+    glm::vec3 snapped;
+    const dtPolyRef ref = impl_->snap(position, snapped);
+    if (ref == 0) return false;
+    a->placed = snapped;
+    a->placedVelocity = {velocity.x, 0, velocity.z};
+    impl_->crowd->getEditableAgent(a->index)->corridor.reset(ref, glm::value_ptr(snapped));
+    impl_->holdObstacle(*a);
+    return true;
+}
+
 void NavCrowd::removeAgent(NavAgentId id) {
     Impl::Agent* a = impl_->find(id);
     if (!a) return;
@@ -178,7 +221,7 @@ void NavCrowd::removeAgent(NavAgentId id) {
 
 bool NavCrowd::setDestination(NavAgentId id, glm::vec3 point) {
     Impl::Agent* a = impl_->find(id);
-    if (!a) return false;
+    if (!a || a->obstacle) return false;
     glm::vec3 snapped;
     const dtPolyRef ref = impl_->snap(point, snapped);
     if (ref == 0) return false;
@@ -208,7 +251,7 @@ void NavCrowd::stop(NavAgentId id) {
 
 bool NavCrowd::warp(NavAgentId id, glm::vec3 position) {
     Impl::Agent* a = impl_->find(id);
-    if (!a) return false;
+    if (!a || a->obstacle) return false;
     glm::vec3 snapped;
     if (impl_->snap(position, snapped) == 0) return false;
     // The crowd keeps a corridor and neighbours per agent: moving one means adding it anew.
@@ -249,13 +292,17 @@ void NavCrowd::update(float dt) {
     if (!(dt > 0)) return;
     dt = std::min(dt, kMaxStep);
     for (const Impl::Agent& a : impl_->agents) {
+        if (a.obstacle) continue;
         dtCrowdAgentParams params = impl_->detour(a).params;
         params.maxSpeed = impl_->arrivalSpeed(a);
         impl_->crowd->updateAgentParameters(a.index, &params);
     }
     impl_->crowd->update(dt, nullptr);
     for (Impl::Agent& a : impl_->agents)
-        impl_->turn(a, dt);
+        if (a.obstacle)
+            impl_->holdObstacle(a);
+        else
+            impl_->turn(a, dt);
 }
 
 }  // namespace platform

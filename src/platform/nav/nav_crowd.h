@@ -23,8 +23,9 @@ struct NavAgentParams {
 // An agent's handle. Never reused, so a removed agent's id stays dead.
 using NavAgentId = int;
 
-// Agents that walk a NavMesh and steer around each other. Calls with an unknown or removed id do
-// nothing and read zero. Main thread only; the mesh must outlive the crowd.
+// Agents that walk a NavMesh and steer around each other and around the obstacles their owners
+// place. Calls with an unknown or removed id do nothing and read zero. Main thread only; the
+// mesh must outlive the crowd.
 class NavCrowd {
   public:
     explicit NavCrowd(const NavMesh& mesh, int capacity = 64);  // capacity >= 1 agents
@@ -36,15 +37,22 @@ class NavCrowd {
     // facing `rotation`'s forward (+Z) turned level. Empty when off the mesh or the crowd is full.
     std::optional<NavAgentId> addAgent(glm::vec3 position, const NavAgentParams& params,
                                        glm::quat rotation = glm::quat(1, 0, 0, 0));
+    // Adds a member the agents steer round but that the crowd never moves: its owner places it
+    // each step (placeObstacle). Removed like an agent. Empty when off the mesh or full.
+    std::optional<NavAgentId> addObstacle(glm::vec3 position, float radius, float height);
     void removeAgent(NavAgentId id);
+    // Puts an obstacle at the mesh point nearest `position`, moving at `velocity` (for the agents
+    // to anticipate); false (left where it was) when off the mesh or not an obstacle.
+    bool placeObstacle(NavAgentId id, glm::vec3 position, glm::vec3 velocity);
 
-    // Walks toward the mesh point nearest `point`; false (destination unchanged) when off the mesh.
+    // Walks toward the mesh point nearest `point`; false (destination unchanged) when off the mesh
+    // or an obstacle.
     bool setDestination(NavAgentId id, glm::vec3 point);
     void setSpeed(NavAgentId id, float speed);
     // Drops the destination; the agent brakes to a halt.
     void stop(NavAgentId id);
     // Moves the agent at once, at rest, keeping its destination and facing; false when off the
-    // mesh.
+    // mesh or an obstacle.
     bool warp(NavAgentId id, glm::vec3 position);
 
     glm::vec3 position(NavAgentId id) const;  // on the mesh surface

@@ -10,6 +10,7 @@
 #include "platform/math/number_format.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/nav_mesh_geometry.h"
+#include "platform/nav/nav_mesh_obstacle.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
@@ -90,6 +91,8 @@ void NavScene::drop() {
     mesh_.reset();
     for (const Ref<NavMeshAgent>& agent : agents_)
         if (agent) agent->crowdId_.reset();
+    for (const Ref<NavMeshObstacle>& obstacle : obstacles_)
+        if (obstacle) obstacle->crowdId_.reset();
 }
 
 void NavScene::rebuild() {
@@ -119,6 +122,8 @@ void NavScene::rebuild() {
     crowd_.emplace(*mesh_, kCrowdCapacity);
     for (const Ref<NavMeshAgent>& agent : agents_)
         if (agent) join(*agent);
+    for (const Ref<NavMeshObstacle>& obstacle : obstacles_)
+        if (obstacle) join(*obstacle);
 }
 
 const NavMesh* NavScene::mesh() {
@@ -146,6 +151,29 @@ void NavScene::remove(NavMeshAgent& agent) {
     std::erase_if(agents_, [&agent](const Ref<NavMeshAgent>& a) { return !a || a == &agent; });
 }
 
+void NavScene::add(NavMeshObstacle& obstacle) {
+    if (std::find(obstacles_.begin(), obstacles_.end(), &obstacle) != obstacles_.end()) return;
+    obstacles_.push_back(&obstacle);
+    if (crowd_) join(obstacle);
+}
+
+void NavScene::remove(NavMeshObstacle& obstacle) {
+    if (crowd_ && obstacle.crowdId_) crowd_->removeAgent(*obstacle.crowdId_);
+    obstacle.crowdId_.reset();
+    std::erase_if(obstacles_,
+                  [&obstacle](const Ref<NavMeshObstacle>& o) { return !o || o == &obstacle; });
+}
+
+void NavScene::join(NavMeshObstacle& obstacle) {
+    const glm::vec3 at = obstacle.transform().position();
+    obstacle.crowdId_ = crowd_->addObstacle(at, obstacle.radius, obstacle.height);
+    obstacle.lastPosition_ = at;
+    if (!obstacle.crowdId_)
+        logError("NavMeshObstacle on '" + obstacle.gameObject().name + "': cannot join at " +
+                 describePosition(at) + ": no navigation mesh within reach, or more than " +
+                 std::to_string(kCrowdCapacity) + " agents");
+}
+
 void NavScene::join(NavMeshAgent& agent) {
     const Transform& transform = agent.transform();
     agent.crowdId_ = crowd_->addAgent(transform.position(), agent.params(), transform.rotation());
@@ -163,6 +191,12 @@ void NavScene::advance() {
     for (const Ref<NavMeshAgent>& agent : agents_)
         if (agent && agent->crowdId_)
             crowd_->setSpeed(*agent->crowdId_, agent->isStopped() ? 0.0f : agent->speed);
+    for (const Ref<NavMeshObstacle>& obstacle : obstacles_) {
+        if (!obstacle || !obstacle->crowdId_) continue;
+        const glm::vec3 at = obstacle->transform().position();
+        crowd_->placeObstacle(*obstacle->crowdId_, at, (at - obstacle->lastPosition_) / dt);
+        obstacle->lastPosition_ = at;
+    }
     crowd_->update(dt);
     for (const Ref<NavMeshAgent>& agent : agents_) {
         if (!agent || !agent->crowdId_) continue;

@@ -13,10 +13,12 @@
 namespace platform {
 
 class NavMeshAgent;
+class NavMeshObstacle;
 class World;
 
 // The navigation of a World: the mesh built from the static solid colliders when a scene has
-// loaded (or on first use), and the crowd that moves the enabled NavMeshAgents after each update.
+// loaded (or on first use), and the crowd that moves the enabled NavMeshAgents after each update,
+// steering them round the enabled NavMeshObstacles.
 // Scene settings "navAgentRadius" and "navAgentHeight" (world units) set the clearance carved out.
 class NavScene {
   public:
@@ -40,6 +42,9 @@ class NavScene {
     // Agents only: an enabled agent is listed, and joins the crowd whenever there is one.
     void add(NavMeshAgent& agent);
     void remove(NavMeshAgent& agent);
+    // Obstacles likewise; the crowd places each where its transform is before every step.
+    void add(NavMeshObstacle& obstacle);
+    void remove(NavMeshObstacle& obstacle);
 
   private:
     void advance();
@@ -47,11 +52,13 @@ class NavScene {
     void onSceneUnloading();
     void drop();
     void join(NavMeshAgent& agent);
+    void join(NavMeshObstacle& obstacle);
 
     World& world_;
     std::optional<NavMesh> mesh_;
     std::optional<NavCrowd> crowd_;  // after mesh_: the crowd goes first
     std::vector<Ref<NavMeshAgent>> agents_;
+    std::vector<Ref<NavMeshObstacle>> obstacles_;
     bool stale_ = true;  // made after the scene loaded: build on first use
     int systemId_ = 0;
 };

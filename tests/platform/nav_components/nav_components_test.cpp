@@ -10,6 +10,8 @@
 #include <glm/geometric.hpp>
 
 #include "platform/loop/time.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/nav/nav_mesh_obstacle.h"
 #include "platform/nav/navigation.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/scene_manager.h"
@@ -227,6 +229,29 @@ TEST_F(NavComponentsTest, AnAgentWalksAroundTheWallToItsDestinationAndHoldsStill
     Time::timeScale(1);
     step(30);
     EXPECT_GT(glm::distance(transform.position(), pausedAt), 0.5f);
+}
+
+// An obstacle stands where the agent's straight way runs: the agent steers round it to its
+// destination, and the obstacle stays where its own transform puts it, moved or not.
+TEST_F(NavComponentsTest, AnAgentSteersRoundAnObstacleThatOnlyItsOwnerMoves) {
+    load(kLevel);
+    GameObject& standing = world.createObject("Standing");
+    standing.transform().position({-6, 0, -4});
+    NavMeshObstacle& obstacle = *standing.addComponent<NavMeshObstacle>();
+    obstacle.radius = 0.5f;
+    NavMeshAgent& agent = component<NavMeshAgent>("Enemy");
+    ASSERT_TRUE(agent.SetDestination({-8, 0, -4}));
+
+    float closest = 1e9f;
+    for (int frame = 0; frame < 300; ++frame) {
+        step();
+        closest = std::min(
+            closest, flatDistance(agent.transform().position(), standing.transform().position()));
+        if (frame == 30) standing.transform().position({-5, 0, -4});  // steps into the way
+        EXPECT_EQ(standing.transform().position().x, frame < 30 ? -6.0f : -5.0f);
+    }
+    EXPECT_LT(flatDistance(agent.transform().position(), {-8, 0, -4}), 0.3f) << "never arrived";
+    EXPECT_GE(closest, 0.9f) << "walked into the obstacle";
 }
 
 TEST_F(NavComponentsTest, StoppingKeepsTheDestinationAndSpeedAndWarpTakeEffectAtOnce) {

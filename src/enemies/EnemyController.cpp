@@ -19,7 +19,7 @@ REGISTER_COMPONENT(EnemyController);
 
 namespace {
 
-constexpr float kHearingRingWidth = 0.06f;  // world units
+constexpr float kHearingRingWidth = 0.08f;  // world units
 // The ring shows a little before the character is heard: a neighbour walking up to an action
 // gives the player that moment to stop.
 constexpr float kHearingWarning = 1.0f;  // world units beyond the sphere

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/graphics/scene_camera.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "support/level_scene.h"
+
+using namespace platform;
+
+namespace {
+
+// The interface's controls and strips that a character must never stand under.
+const char* const kHudParts[] = {"TopBar", "ActionBarContainer", "PauseButton", "Joystick",
+                                 "ActionButton"};
+
+class Framing : public LevelScene {
+  protected:
+    void TearDown() override { Canvas::setScreenSize(1080, 1920); }
+};
+
+// From the first frames through the opening flight to the golden circle and back, the character
+// stays on screen and clear of the interface, in every level at every phone size.
+TEST_F(Framing, TheCharacterStaysClearOfTheInterfaceInEveryLevelAtEveryPhoneSize) {
+    for (const glm::ivec2 screen :
+         {glm::ivec2(1080, 1920), glm::ivec2(720, 1280), glm::ivec2(1080, 2400),
+          glm::ivec2(1920, 1080), glm::ivec2(1280, 720), glm::ivec2(2400, 1080)}) {
+        for (const char* scene : {"1", "2", "3", "4", "5"}) {
+            SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y) + " level " +
+                         scene);
+            Canvas::setScreenSize(screen.x, screen.y);
+            load(scene);
+            for (int check = 0; check < 24; ++check) {
+                seconds(0.25f);
+                const SceneCamera* camera = SceneCamera::main();
+                ASSERT_NE(camera, nullptr);
+                const glm::vec3 middle = player->transform().position() + glm::vec3(0, 1, 0);
+                const std::optional<glm::vec2> at =
+                    camera->worldToScreen(middle, glm::vec2(screen));
+                ASSERT_TRUE(at);
+                const float time = 0.25f * static_cast<float>(check + 1);
+                EXPECT_TRUE(UiRect({0, 0}, glm::vec2(screen)).contains(*at))
+                    << "off screen at " << time << " s";
+                for (const char* part : kHudParts) {
+                    GameObject* object = World::current().findObject(part);
+                    ASSERT_NE(object, nullptr) << part;
+                    EXPECT_FALSE(object->getComponent<RectTransform>()->screenRect().contains(*at))
+                        << "under " << part << " at " << time << " s";
+                }
+            }
+        }
+    }
+}
+
+}  // namespace

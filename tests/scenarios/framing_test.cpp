@@ -3,8 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "core/GameManager.h"
+#include "enemies/EnemyController.h"
 #include "platform/graphics/scene_camera.h"
+#include "platform/nav/nav_mesh_agent.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "support/level_scene.h"
 
@@ -51,6 +55,38 @@ TEST_F(Framing, TheCharacterStaysClearOfTheInterfaceInEveryLevelAtEveryPhoneSize
                 }
             }
         }
+    }
+}
+
+// A neighbour the camera leaves out shows an arrow at the edge of the free part of the screen on
+// its side; one in the picture shows none.
+TEST_F(Framing, ANeighbourOutOfThePictureShowsAnArrowOnItsSide) {
+    for (const glm::ivec2 screen : {glm::ivec2(1080, 1920), glm::ivec2(1920, 1080)}) {
+        SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+        Canvas::setScreenSize(screen.x, screen.y);
+        load("3");
+        seconds(6);
+        EnemyController& neighbour = *gm->Enemies.at(0);
+        neighbour.Active = false;
+        neighbour.navMeshAgent->enabled(false);
+        GameObject* arrow = World::current().findObject("NeighbourArrow1");
+        ASSERT_NE(arrow, nullptr);
+
+        neighbour.transform().position(player->transform().position() + glm::vec3(-40, 0, 0));
+        step(2);
+        ASSERT_TRUE(arrow->activeSelf());
+        EXPECT_EQ(arrow->getComponent<Image>()->sprite.name, "⬅️");
+        const UiRect shown = arrow->getComponent<RectTransform>()->screenRect();
+        EXPECT_LT(shown.centre().x, static_cast<float>(screen.x) * 0.15f);
+        for (const char* part : kHudParts) {
+            const UiRect hud =
+                World::current().findObject(part)->getComponent<RectTransform>()->screenRect();
+            EXPECT_FALSE(hud.contains(shown.centre())) << "under " << part;
+        }
+
+        neighbour.transform().position(player->transform().position() + glm::vec3(1.5f, 0, 0));
+        step(2);
+        EXPECT_FALSE(arrow->activeSelf());
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/GameManager.h"
 #include "core/LevelData.h"
+#include "enemies/EnemyController.h"
 #include "hud/PlayArea.h"
 #include "hud/UIManager.h"
 #include "platform/graphics/scene_camera.h"
@@ -57,11 +58,30 @@ void CameraFollow::onUpdate() {
     const float zoom = isZoomOut ? zoomOutValue : 0.0f;
     yValue = followed.y + yValueOffset + zoom;
     zValue = followed.z - zValueOffset - zoom;
-    const glm::vec3 goal =
-        Framed(glm::vec3(followed.x, yValue, zValue), followed + glm::vec3(0, kBodyMiddle, 0));
+    const glm::vec3 goal = Framed(glm::vec3(followed.x, yValue, zValue),
+                                  followed + glm::vec3(0, kBodyMiddle, 0), NearestNeighbour());
     platform::Transform& camera = transform();
     camera.position(platform::smoothDamp(camera.position(), goal, velocity, smoothTime,
                                          platform::Time::deltaTime()));
+}
+
+// The neighbour the character has most to fear from, by its body's middle: the player keeps it
+// in sight as well.
+std::optional<glm::vec3> CameraFollow::NearestNeighbour() const {
+    const GameManager* hub = GameManager::instance.get();
+    if (!hub || !target) return std::nullopt;
+    std::optional<glm::vec3> nearest;
+    float best = 0;
+    for (const auto& enemy : hub->Enemies) {
+        if (!enemy) continue;
+        const glm::vec3 at = enemy->transform().position();
+        const float distance = glm::distance(at, target->position());
+        if (!nearest || distance < best) {
+            best = distance;
+            nearest = at + glm::vec3(0, kBodyMiddle, 0);
+        }
+    }
+    return nearest;
 }
 
 void CameraFollow::ZoomOut(bool value) {

@@ -37,6 +37,7 @@ class CameraFollow : public platform::Component {
     // given) land inside the part of the screen the interface leaves free.
     glm::vec3 Framed(glm::vec3 goal, glm::vec3 looked,
                      const std::optional<glm::vec3>& alsoShown = std::nullopt) const;
+    std::optional<glm::vec3> NearestNeighbour() const;
 
     glm::vec3 velocity{0};
     float yValue = 0;

@@ -23,11 +23,23 @@ const char* const kHudParts[] = {"TopBar", "ActionBarContainer", "PauseButton", 
 class Framing : public LevelScene {
   protected:
     void TearDown() override { Canvas::setScreenSize(1080, 1920); }
+
+    glm::vec3 nearestNeighbour() const {
+        glm::vec3 nearest(0);
+        float best = -1;
+        for (const auto& enemy : gm->Enemies) {
+            const glm::vec3 at = enemy->transform().position();
+            const float distance = glm::distance(at, player->transform().position());
+            if (best < 0 || distance < best) best = distance, nearest = at;
+        }
+        return nearest;
+    }
 };
 
 // From the first frames through the opening flight to the golden circle and back, the character
-// stays on screen and clear of the interface, in every level at every phone size.
-TEST_F(Framing, TheCharacterStaysClearOfTheInterfaceInEveryLevelAtEveryPhoneSize) {
+// stays on screen and clear of the interface, and the nearest neighbour with it once play is
+// under way, in every level at every phone size.
+TEST_F(Framing, TheCharacterAndTheNearestNeighbourStayClearOfTheInterfaceAtEveryPhoneSize) {
     for (const glm::ivec2 screen :
          {glm::ivec2(1080, 1920), glm::ivec2(720, 1280), glm::ivec2(1080, 2400),
           glm::ivec2(1920, 1080), glm::ivec2(1280, 720), glm::ivec2(2400, 1080)}) {
@@ -36,22 +48,28 @@ TEST_F(Framing, TheCharacterStaysClearOfTheInterfaceInEveryLevelAtEveryPhoneSize
                          scene);
             Canvas::setScreenSize(screen.x, screen.y);
             load(scene);
-            for (int check = 0; check < 24; ++check) {
+            for (int check = 0; check < 32; ++check) {
                 seconds(0.25f);
+                const float time = 0.25f * static_cast<float>(check + 1);
                 const SceneCamera* camera = SceneCamera::main();
                 ASSERT_NE(camera, nullptr);
-                const glm::vec3 middle = player->transform().position() + glm::vec3(0, 1, 0);
-                const std::optional<glm::vec2> at =
-                    camera->worldToScreen(middle, glm::vec2(screen));
-                ASSERT_TRUE(at);
-                const float time = 0.25f * static_cast<float>(check + 1);
-                EXPECT_TRUE(UiRect({0, 0}, glm::vec2(screen)).contains(*at))
-                    << "off screen at " << time << " s";
-                for (const char* part : kHudParts) {
-                    GameObject* object = World::current().findObject(part);
-                    ASSERT_NE(object, nullptr) << part;
-                    EXPECT_FALSE(object->getComponent<RectTransform>()->screenRect().contains(*at))
-                        << "under " << part << " at " << time << " s";
+                std::vector<std::pair<std::string, glm::vec3>> shown = {
+                    {"the character", player->transform().position()}};
+                // Once the opening flight is over, the nearest neighbour is in the picture too.
+                if (time >= 4.5f) shown.emplace_back("the nearest neighbour", nearestNeighbour());
+                for (const auto& [who, feet] : shown) {
+                    const std::optional<glm::vec2> at =
+                        camera->worldToScreen(feet + glm::vec3(0, 1, 0), glm::vec2(screen));
+                    ASSERT_TRUE(at) << who;
+                    EXPECT_TRUE(UiRect({0, 0}, glm::vec2(screen)).contains(*at))
+                        << who << " off screen at " << time << " s";
+                    for (const char* part : kHudParts) {
+                        GameObject* object = World::current().findObject(part);
+                        ASSERT_NE(object, nullptr) << part;
+                        EXPECT_FALSE(
+                            object->getComponent<RectTransform>()->screenRect().contains(*at))
+                            << who << " under " << part << " at " << time << " s";
+                    }
                 }
             }
         }

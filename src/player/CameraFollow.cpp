@@ -26,7 +26,7 @@ REGISTER_COMPONENT(CameraFollow);
 namespace {
 
 constexpr float kBodyMiddle = 1.0f;    // metres above a character's feet
-constexpr float kMaxPullBack = 12.0f;  // metres the opening flight may back off to show both
+constexpr float kMaxPullBack = 12.0f;  // metres the camera may back off to show two things
 constexpr float kEdgeMargin = 0.15f;   // of the free part's height, kept clear at its edges
 
 const PlayArea* playArea() {
@@ -65,8 +65,7 @@ void CameraFollow::onUpdate() {
                                          platform::Time::deltaTime()));
 }
 
-// The neighbour the character has most to fear from, by its body's middle: the player keeps it
-// in sight as well.
+// The middle of the body of the neighbour nearest the character: the player keeps it in sight.
 std::optional<glm::vec3> CameraFollow::NearestNeighbour() const {
     const GameManager* hub = GameManager::instance.get();
     if (!hub || !target) return std::nullopt;

@@ -145,7 +145,8 @@ json sceneFor(const Layout& layout, int enemyCount) {
                {"FOV",
                 {{"EnemyFieldOfView",
                   {{"viewRadius", cone.at("viewRadius")},
-                   {"viewAngle", cone.at("viewAngle")},
+                   // The peer's angle is the cone's whole width; ours is each side's.
+                   {"viewAngle", cone.at("viewAngle").get<float>() / 2},
                    {"meshResolution", cone.at("meshResolution")},
                    {"edgeResolveIterations", cone.at("edgeResolveIterations")},
                    {"edgeDistanceThreshold", cone.at("edgeDistanceThreshold")}}}}}}}});
@@ -340,11 +341,12 @@ void BM_PeerConeBareRays(benchmark::State& state) {
             const auto hit = Physics::Raycast(eye, dir, cone.viewRadius, cone.obstacleMask);
             return Cast{hit.has_value(), hit ? hit->distance : cone.viewRadius};
         };
-        const int steps = static_cast<int>(std::lround(cone.viewAngle * cone.meshResolution));
-        const float stepAngle = cone.viewAngle / static_cast<float>(steps);
+        const float width = 2 * cone.viewAngle;
+        const int steps = static_cast<int>(std::lround(width * cone.meshResolution));
+        const float stepAngle = width / static_cast<float>(steps);
         Cast previous{};
         for (int s = 0; s <= steps; ++s) {
-            const float angle = yaw - cone.viewAngle * 0.5f + stepAngle * static_cast<float>(s);
+            const float angle = yaw - cone.viewAngle + stepAngle * static_cast<float>(s);
             const Cast now = cast(angle);
             const bool jumps =
                 std::abs(previous.distance - now.distance) > cone.edgeDistanceThreshold;

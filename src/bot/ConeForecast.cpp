@@ -5,11 +5,14 @@
 
 #include <glm/glm.hpp>
 
+#include "core/GameManager.h"
 #include "enemies/EnemyController.h"
 #include "enemies/EnemyFieldOfView.h"
 #include "platform/nav/bezier_path.h"
+#include "platform/physics/character_controller.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/world.h"
+#include "player/PlayerController.h"
 
 namespace {
 
@@ -67,6 +70,12 @@ glm::vec3 heading(const BezierPath& path, float distance, bool back) {
 
 ConeForecast::ConeForecast(float horizon) {
     sampleCount_ = static_cast<std::size_t>(std::ceil(horizon / kStep)) + 1;
+    // The detection sphere hears the character once it touches the character's body.
+    float bodyRadius = 0;
+    if (const GameManager* hub = GameManager::instance.get(); hub && hub->player)
+        if (const auto* body =
+                hub->player->gameObject().getComponent<platform::CharacterController>())
+            bodyRadius = body->radius;
     for (EnemyController* enemy : platform::World::current().findComponents<EnemyController>()) {
         EnemyFieldOfView* sight = enemy->EnemySight.get();
         // Switched off, a neighbour stands where it is with its cone hidden: it sees nothing.
@@ -75,7 +84,7 @@ ConeForecast::ConeForecast(float horizon) {
         cone.radius = sight->viewRadius;
         cone.angle = sight->viewAngle;
         cone.obstacles = sight->obstacleMask;
-        cone.nearby = enemy->PlayerDetectionRadius;
+        cone.nearby = enemy->PlayerDetectionRadius + bodyRadius;
         const glm::vec3 body = enemy->transform().position();
         const glm::vec3 eyeLift = sight->transform().position() - body;
         const glm::vec3 forward = flat(sight->transform().forward());
@@ -134,8 +143,8 @@ bool ConeForecast::sees(const Cone& cone, const Look& look, glm::vec3 point, Mar
     const glm::vec3 toPoint = point - look.eye;
     const float distance = glm::length(toPoint);
     if (distance > cone.radius + margin.distance) return false;
-    // Close by, a neighbour notices whichever way it faces.
-    if (distance <= std::max(cone.nearby, 1e-4f)) return true;
+    // Within earshot a neighbour hears an action whichever way it faces.
+    if (distance <= std::max(cone.nearby + margin.distance, 1e-4f)) return true;
     const glm::vec3 dir = toPoint / distance;
     if (look.forward != glm::vec3(0)) {
         const float cosine = glm::clamp(glm::dot(glm::normalize(look.forward), dir), -1.0f, 1.0f);

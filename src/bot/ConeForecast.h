@@ -39,7 +39,7 @@ class ConeForecast {
     struct Cone {
         float radius = 0;
         float angle = 0;
-        float nearby = 0;  // metres within which it notices a character behind it too
+        float nearby = 0;  // metres within which it hears an action behind it too
         platform::LayerMask obstacles = 0;
         std::vector<std::vector<Look>> samples;  // per sample, every way the cone may face
     };

@@ -17,6 +17,23 @@
 
 REGISTER_COMPONENT(EnemyController);
 
+namespace {
+
+constexpr float kHearingRingWidth = 0.08f;  // world units
+// The ring shows a little before the character is heard: a neighbour walking up to an action
+// gives the player that moment to stop.
+constexpr float kHearingWarning = 1.0f;  // world units beyond the sphere
+
+// The character's solid body, not its trigger: the detection sphere is this enemy's only
+// trigger, so a trigger contact with that body is the character coming into or out of earshot,
+// while the character's own trigger touching this enemy's body is not.
+PlayerController* characterBody(platform::Collider& other) {
+    if (other.isTrigger) return nullptr;
+    return other.gameObject().getComponent<PlayerController>();
+}
+
+}  // namespace
+
 void EnemyController::Reflect(platform::TypeBuilder<EnemyController>& type) {
     type.field("EnemySight", &EnemyController::EnemySight)
         .field("fovMaterials", &EnemyController::fovMaterials)
@@ -55,6 +72,7 @@ void EnemyController::Reflect(platform::TypeBuilder<EnemyController>& type) {
         .field("playerLastPos", &EnemyController::playerLastPos)
         .field("playerObjectInRange", &EnemyController::playerObjectInRange)
         .field("fovMeshRend", &EnemyController::fovMeshRend)
+        .field("hearingRing", &EnemyController::hearingRing)
         .method("PlayNegativeSound", &EnemyController::PlayNegativeSound)
         .method("PlayEndAnimation", &EnemyController::PlayEndAnimation)
         .method("SetPopularityToZero", &EnemyController::SetPopularityToZero)
@@ -70,6 +88,12 @@ void EnemyController::onAwake() {
     else
         reportLevelDataError(*this, "EnemyPath", "is not set; the enemy stands still");
     if (PlayerDetector) PlayerDetector->setRadius(PlayerDetectionRadius);
+    if (hearingRing) {
+        hearingRing->radius = PlayerDetectionRadius;
+        hearingRing->innerRadius = std::max(0.0f, PlayerDetectionRadius - kHearingRingWidth);
+        hearingRing->changed();
+        hearingRing->gameObject().setActive(false);
+    }
     path = platform::NavPath{};
     if (EnemySight) {
         EnemySight->EC = this;
@@ -85,6 +109,7 @@ void EnemyController::onAwake() {
 
 void EnemyController::onUpdate() {
     if (EnemySight) EnemySight->gameObject().setActive(Active);
+    ShowHearingRing();
     if (!Active) return;
 
     GameManager* hub = GameManager::instance.get();
@@ -319,6 +344,33 @@ void EnemyController::ReturnToPath() {
 void EnemyController::StopFollowingPlayer() {
     Look(0, false, false, false);
     HeadBackToPath();
+}
+
+void EnemyController::onTriggerEnter(platform::Collider& other) {
+    PlayerController* player = characterBody(other);
+    if (!player) return;
+    playerInRange = true;
+    playerObjectInRange = player;
+}
+
+void EnemyController::onTriggerExit(platform::Collider& other) {
+    PlayerController* player = characterBody(other);
+    if (!player || playerObjectInRange.get() != player) return;
+    playerInRange = false;
+    playerObjectInRange = nullptr;
+}
+
+void EnemyController::ShowHearingRing() {
+    if (!hearingRing) return;
+    GameManager* hub = GameManager::instance.get();
+    const PlayerController* player = hub ? hub->player.get() : nullptr;
+    bool near = false;
+    if (Active && player && hub->doingAction && !player->isCaught) {
+        glm::vec3 apart = player->transform().position() - transform().position();
+        apart.y = 0;
+        near = glm::length(apart) <= PlayerDetectionRadius + kHearingWarning;
+    }
+    if (hearingRing->gameObject().activeSelf() != near) hearingRing->gameObject().setActive(near);
 }
 
 void EnemyController::onCollisionEnter(const platform::Collision& collision) {

@@ -6,6 +6,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/graphics/material.h"
+#include "platform/graphics/mesh_filter.h"
 #include "platform/graphics/mesh_renderer.h"
 #include "platform/nav/navigation.h"
 #include "platform/object/component.h"
@@ -57,10 +58,15 @@ class EnemyController : public platform::Component {
     glm::vec3 playerLastPos{0};
     platform::Ref<PlayerController> playerObjectInRange;
     platform::Ref<platform::MeshRenderer> fovMeshRend;
+    // A faint ring on the floor at the edge of the detection sphere, shown while the character
+    // acts close to it, so that a player sees how near is too near.
+    platform::Ref<platform::MeshFilter> hearingRing;
 
     void onAwake() override;
     void onUpdate() override;
     void onCollisionEnter(const platform::Collision& collision) override;
+    void onTriggerEnter(platform::Collider& other) override;
+    void onTriggerExit(platform::Collider& other) override;
 
     void SetPlayerTarget(platform::Transform* _player);
     void PlayNegativeSound();
@@ -87,6 +93,7 @@ class EnemyController : public platform::Component {
     float DistanceTo(glm::vec3 point) const;
     void StandFacing(glm::vec3 target);
     void WalkOn();
+    void ShowHearingRing();
 
     bool playedCaughtSfx = false;
 };

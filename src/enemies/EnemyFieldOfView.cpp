@@ -146,20 +146,23 @@ void EnemyFieldOfView::DrainPopularity() {
 }
 
 void EnemyFieldOfView::DrawFieldOfView() {
-    const int stepCount = platform::roundHalfEven(viewAngle * meshResolution);
+    // The search admits a target up to viewAngle off the forward direction on either side: the
+    // fan spans all of that, so the cone a player sees is the cone that sees.
+    const float fanWidth = 2 * viewAngle;
+    const int stepCount = platform::roundHalfEven(fanWidth * meshResolution);
     // No fan can be drawn without a step; a zero count would divide by zero below.
     if (stepCount < 1) {
         if (viewMeshFilter) viewMeshFilter->setTriangles({}, {});
         return;
     }
-    const float stepAngle = viewAngle / static_cast<float>(stepCount);
+    const float stepAngle = fanWidth / static_cast<float>(stepCount);
     const float yaw = transform().eulerAngles().y;
     FanScratch& scratch = fanScratch();
     std::vector<glm::vec3>& points = scratch.points;
     points.clear();
     ViewCastInfo previous;
     for (int i = 0; i <= stepCount; ++i) {
-        const float angle = yaw - viewAngle * 0.5f + stepAngle * static_cast<float>(i);
+        const float angle = yaw - viewAngle + stepAngle * static_cast<float>(i);
         const ViewCastInfo cast = ViewCast(angle);
         if (i > 0) {
             const bool distanceJumps =

@@ -36,7 +36,7 @@ class EnemyFieldOfView : public platform::Component {
     std::vector<platform::Ref<platform::Transform>> visibleTargets;
     platform::Ref<platform::MeshFilter> viewMeshFilter;
     float viewRadius = 0;  // world units
-    float viewAngle = 0;   // degrees, the full width of the drawn cone
+    float viewAngle = 0;   // degrees off the forward direction seen, to either side
     platform::LayerMask targetMask = 0;
     platform::LayerMask obstacleMask = 0;
     float meshResolution = 0;  // rays per degree

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <optional>
 #include <string>
 
 #include "platform/object/component.h"
@@ -32,6 +33,11 @@ class CameraFollow : public platform::Component {
   private:
     // Scene bindings name the position's object (a name or a "Root/Child" path).
     void MoveCameraToNamedPosition(const std::string& objectName);
+    // `goal`, a place to look at `looked` from, moved so that `looked` (and `alsoShown`, when
+    // given) land inside the part of the screen the interface leaves free.
+    glm::vec3 Framed(glm::vec3 goal, glm::vec3 looked,
+                     const std::optional<glm::vec3>& alsoShown = std::nullopt) const;
+    std::optional<glm::vec3> NearestNeighbour() const;
 
     glm::vec3 velocity{0};
     float yValue = 0;

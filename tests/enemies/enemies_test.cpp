@@ -211,7 +211,8 @@ TEST_F(EnemyTest, NothingAdvancesAtTimeScaleZero) {
     EXPECT_LT(hub->popularity, popularity);
 }
 
-// The detection sphere never sets these; a level that sets them makes the enemy investigate.
+// Set here as the detection sphere sets them when the player comes within it: an action then
+// makes the enemy investigate.
 TEST_F(EnemyTest, AnActionInRangeIsInvestigatedAtItsSpotThenTheEnemyWalksBack) {
     PlayerController& player = placePlayer({4, 0, 0});
     EnemyController& enemy = makeEnemy({0, 0, 0}, {-3, 0, 0}, 1, 3);
@@ -260,9 +261,9 @@ TEST_F(ConeTest, TheOpenFanHasOneRayPerStepRoundedHalfToEvenOnAnArcOfTheViewRadi
         float viewAngle;
         float meshResolution;
         int steps;
-    } cases[] = {{60, 0.5f, 30}, {5, 0.5f, 2}, {7, 0.5f, 4}, {90, 0.1f, 9}};
+    } cases[] = {{60, 0.5f, 60}, {2.5f, 0.5f, 2}, {3.5f, 0.5f, 4}, {45, 0.1f, 9}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.viewAngle * c.meshResolution);
+        SCOPED_TRACE(2 * c.viewAngle * c.meshResolution);
         EnemyFieldOfView& cone = makeCone(c.viewAngle, c.meshResolution);
         step();
         const platform::MeshFilter& mesh = *cone.viewMeshFilter;
@@ -273,8 +274,8 @@ TEST_F(ConeTest, TheOpenFanHasOneRayPerStepRoundedHalfToEvenOnAnArcOfTheViewRadi
         for (std::size_t k = 1; k < mesh.vertices().size(); ++k)
             EXPECT_NEAR(glm::length(mesh.vertices()[k]), 4, 1e-4f);
         // Left edge first, fanning to the right.
-        EXPECT_NEAR(mesh.vertices()[1].x, -4 * std::sin(glm::radians(c.viewAngle / 2)), 1e-4f);
-        EXPECT_NEAR(mesh.vertices().back().x, 4 * std::sin(glm::radians(c.viewAngle / 2)), 1e-4f);
+        EXPECT_NEAR(mesh.vertices()[1].x, -4 * std::sin(glm::radians(c.viewAngle)), 1e-4f);
+        EXPECT_NEAR(mesh.vertices().back().x, 4 * std::sin(glm::radians(c.viewAngle)), 1e-4f);
         EXPECT_EQ(mesh.triangles()[3], 0);
         EXPECT_EQ(mesh.triangles()[4], 2);
         EXPECT_EQ(mesh.triangles()[5], 3);
@@ -293,7 +294,7 @@ TEST_F(ConeTest, AWallCornerAddsABisectedPointOnEitherSideOfIt) {
     box->isStatic = true;
     world.activate(wall);
 
-    EnemyFieldOfView& cone = makeCone(90, 0.1f);
+    EnemyFieldOfView& cone = makeCone(45, 0.1f);
     step();
     const std::vector<glm::vec3>& vertices = cone.viewMeshFilter->vertices();
     // Rays every 10 degrees from -45; the corner lies between the rays at 5 and 15 degrees.

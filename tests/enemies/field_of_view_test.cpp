@@ -36,31 +36,46 @@ class LoneCone : public EngineTest {
     }
 };
 
-struct AdmissionCase {
-    float offAxis;  // degrees from the cone's forward direction
-    bool seen;
-};
-
-class ViewAngleAdmission : public LoneCone, public ::testing::WithParamInterface<AdmissionCase> {};
-
-// The search admits targets up to the full view angle, twice the drawn half-width.
-TEST_P(ViewAngleAdmission, AdmitsTargetsUpToTheFullViewAngle) {
-    EnemyFieldOfView& cone = makeCone(60);
-    platform::GameObject& seenOrNot = target(GetParam().offAxis, 3);
-    step(kSearchFrames + 1);
-    const bool listed =
-        cone.visibleTargets.size() == 1 && cone.visibleTargets[0] == &seenOrNot.transform();
-    EXPECT_EQ(listed, GetParam().seen);
-    EXPECT_EQ(cone.visibleTargets.empty(), !GetParam().seen);
+float yawOf(glm::vec3 v) {
+    return glm::degrees(std::atan2(v.x, v.z));
 }
 
-INSTANTIATE_TEST_SUITE_P(OffAxis, ViewAngleAdmission,
-                         ::testing::Values(AdmissionCase{0, true}, AdmissionCase{-29, true},
-                                           AdmissionCase{50, true}, AdmissionCase{-59, true},
-                                           AdmissionCase{61, false}, AdmissionCase{120, false}));
+// The fan's two edges lie at the full view angle to either side, where the search stops
+// admitting: a target a degree inside a drawn edge is seen, a degree outside it is not.
+TEST_F(LoneCone, TheDrawnEdgesAreWhereTheSearchStopsSeeing) {
+    EnemyFieldOfView& cone = makeCone(60);
+    step();
+    const std::vector<glm::vec3>& vertices = cone.viewMeshFilter->vertices();
+    ASSERT_GE(vertices.size(), 3u);
+    const float leftEdge = yawOf(vertices[1]);
+    const float rightEdge = yawOf(vertices.back());
+    EXPECT_NEAR(leftEdge, -60, 1e-3f);
+    EXPECT_NEAR(rightEdge, 60, 1e-3f);
+
+    const struct {
+        float yaw;
+        bool seen;
+    } cases[] = {{0, true},
+                 {leftEdge + 1, true},
+                 {rightEdge - 1, true},
+                 {leftEdge - 1, false},
+                 {rightEdge + 1, false},
+                 {180, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.yaw);
+        platform::GameObject& seenOrNot = target(c.yaw, 3);
+        step(kSearchFrames + 1);
+        const bool listed =
+            cone.visibleTargets.size() == 1 && cone.visibleTargets[0] == &seenOrNot.transform();
+        EXPECT_EQ(listed, c.seen);
+        EXPECT_EQ(cone.visibleTargets.empty(), !c.seen);
+        world.destroy(seenOrNot);
+        step();
+    }
+}
 
 TEST_F(LoneCone, DrawingRaysAreShiftedByTheDirectionOffsetWithoutRenormalising) {
-    EnemyFieldOfView& cone = makeCone(60);
+    EnemyFieldOfView& cone = makeCone(30);
     cone.directionOffset = {0, 0, 1};
     step();
     const std::vector<glm::vec3>& vertices = cone.viewMeshFilter->vertices();

@@ -88,8 +88,9 @@ class LevelDesignTest : public EngineTest {
     }
 
     // Stands the player, who has never moved and so never acts, on a point while the
-    // neighbours patrol, and reads the cones' own searches: the share of the time some cone
-    // lists the player, and the longest stretch no cone does.
+    // neighbours patrol, and reads the cones' own searches and the detection spheres: the share
+    // of the time some neighbour sees or would hear the player, and the longest stretch none
+    // does.
     struct Watch {
         float seenShare;
         float longestUnseen;
@@ -103,8 +104,9 @@ class LevelDesignTest : public EngineTest {
             bool listed = false;
             for (const auto& enemy : hub->Enemies) {
                 const auto& targets = enemy->EnemySight->visibleTargets;
-                listed = listed || std::find(targets.begin(), targets.end(),
-                                             &player->transform()) != targets.end();
+                listed = listed || enemy->playerInRange ||
+                         std::find(targets.begin(), targets.end(), &player->transform()) !=
+                             targets.end();
             }
             seen += listed ? 1 : 0;
             run = listed ? 0 : run + 1;

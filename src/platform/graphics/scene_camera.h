@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <glm/glm.hpp>
 
 #include "platform/object/component.h"
@@ -15,6 +17,10 @@ class SceneCamera : public Component {
     glm::vec4 background{0.55f, 0.78f, 0.95f, 1};
     // A directional light for the scene, travelling along this direction.
     glm::vec3 lightDirection{0.3f, -1, 0.5f};
+
+    // Where a world point lands on a screen of `screen` pixels (y down), as drawn; none when
+    // it lies behind the camera.
+    std::optional<glm::vec2> worldToScreen(glm::vec3 point, glm::vec2 screen) const;
 
     // The first active camera of the current world, or null.
     static SceneCamera* main();

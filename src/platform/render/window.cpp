@@ -4,9 +4,12 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <unistd.h>
+
 #include <cassert>
 #include <cstring>
 
+#include "platform/app/output_file.h"
 #include "platform/render/gl.h"
 
 namespace platform {
@@ -127,10 +130,19 @@ Pixels Window::readPixels() const {
 std::optional<std::string> Window::savePng(const std::string& path) const {
     if (context_ == nullptr) return "cannot save " + path + ": no window is open";
     const Pixels pixels = readPixels();
-    if (stbi_write_png(path.c_str(), pixels.width, pixels.height, 4, pixels.rgba.data(),
-                       pixels.width * 4) == 0) {
+    std::string png;
+    const auto append = [](void* to, void* data, int size) {
+        static_cast<std::string*>(to)->append(static_cast<const char*>(data),
+                                              static_cast<std::size_t>(size));
+    };
+    if (stbi_write_png_to_func(append, &png, pixels.width, pixels.height, 4, pixels.rgba.data(),
+                               pixels.width * 4) == 0)
         return "cannot write " + path;
-    }
+    std::string error;
+    const int fd = openOutputFile(path, false, error);
+    if (fd < 0) return "cannot write " + error;
+    const bool written = writeAll(fd, path, png, error);
+    if (::close(fd) != 0 || !written) return "cannot write " + (written ? path : error);
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <unordered_map>
 
 #include "platform/app/log.h"
@@ -66,6 +67,12 @@ struct Build {
     // place is reported.
     std::vector<std::string> absentKept = {};
     std::string topFile = {};  // the scene (or prefab) being loaded, which may hold the others
+    // Each cause of error once, at its first place, with how often it came up: a prefab that
+    // includes itself, or a file past a bound, would otherwise repeat one line thousands of times.
+    std::map<std::string, std::pair<std::size_t, std::size_t>, std::less<>> causes = {};
+    // Keys of objects that the loader does not know (a designer's typo), one line each place;
+    // they leave the object as it would be without them.
+    std::vector<std::string> warnings = {};
 
     Scope& newScope(Scope* outer) {
         scopes.push_back(std::make_unique<Scope>(*this, outer));
@@ -77,6 +84,8 @@ struct Build {
     void readCommon(const DataNode& node, GameObject& object, Scope& scope);
     void buildChildren(const DataNode& node, GameObject& object, Scope& scope);
     void registerId(const DataNode& node, GameObject& object, Scope& scope);
+    void warnUnknownKeys(const DataNode& node, std::initializer_list<std::string_view> known,
+                         std::string_view what);
 };
 
 GameObject* Scope::resolve(std::string_view reference) {
@@ -120,7 +129,24 @@ void Scope::endField() {
 }
 
 void Scope::error(const DataNode& at, std::string_view why) {
-    build.errors.push_back(at.describe(why));
+    auto cause = build.causes.find(why);
+    if (cause == build.causes.end()) {
+        build.causes.emplace(std::string(why), std::pair{build.errors.size(), std::size_t{1}});
+        build.errors.push_back(at.describe(why));
+    } else {
+        ++cause->second.second;
+    }
+}
+
+void Build::warnUnknownKeys(const DataNode& node, std::initializer_list<std::string_view> known,
+                            std::string_view what) {
+    for (const std::string& key : node.keys())
+        if (std::find(known.begin(), known.end(), key) == known.end()) {
+            std::string line = node.get(key).describe("'" + key + "' is not a key of " +
+                                                      std::string(what) + "; ignored");
+            if (std::find(warnings.begin(), warnings.end(), line) == warnings.end())
+                warnings.push_back(std::move(line));
+        }
 }
 
 void Build::registerId(const DataNode& node, GameObject& object, Scope& scope) {
@@ -199,6 +225,10 @@ GameObject* Build::buildObject(const DataNode& node, Transform* parent, Scope& s
         return nullptr;
     }
 
+    warnUnknownKeys(node,
+                    {"name", "tag", "layer", "active", "position", "rotation", "scale", "id",
+                     "parent", "components", "children"},
+                    "an object");
     GameObject& object = world.createUnconstructed("GameObject");
     created.push_back(&object);
     if (parent) object.transform().setParent(parent, false);
@@ -209,6 +239,7 @@ GameObject* Build::buildObject(const DataNode& node, Transform* parent, Scope& s
     if (!components.isNull() && !components.isArray()) scope.error(components, "expected an array");
     for (std::size_t i = 0; i < components.size(); ++i) {
         const DataNode entry = components.at(i);
+        if (entry.isObject()) warnUnknownKeys(entry, {"type", "enabled", "fields"}, "a component");
         const std::string typeName = entry.get("type").asString();
         const TypeInfo* type = TypeRegistry::find(typeName);
         if (!type || !type->create) {
@@ -228,6 +259,10 @@ GameObject* Build::buildObject(const DataNode& node, Transform* parent, Scope& s
 }
 
 GameObject* Build::buildPrefabInstance(const DataNode& node, Transform* parent, Scope& scope) {
+    warnUnknownKeys(node,
+                    {"name", "tag", "layer", "active", "position", "rotation", "scale", "id",
+                     "parent", "prefab", "set", "children"},
+                    "a prefab instance");
     std::string failure;
     const Prefab prefab = Prefab::load(node.get("prefab").asString(), failure);
     if (!prefab) {
@@ -298,6 +333,14 @@ static bool finish(Build& build, World& world) {
         std::function<void()> run = std::move(build.deferred[i].run);
         run();
     }
+    // Once a process: a prefab instantiated in play would repeat its file's warnings.
+    static std::set<std::string> warned;
+    for (const std::string& warning : build.warnings)
+        if (warned.insert(warning).second) logLine(warning);
+    for (const auto& [why, cause] : build.causes)
+        if (cause.second > 1)
+            build.errors[cause.first] +=
+                " (and " + std::to_string(cause.second - 1) + " more like it)";
     if (!build.errors.empty()) {
         // The top objects of the build; their trees hold everything else it created.
         std::vector<GameObject*> tops;

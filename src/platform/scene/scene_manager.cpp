@@ -63,7 +63,13 @@ Event<>& SceneManager::sceneUnloading() {
 bool SceneManager::loadBuildList(std::string& error) {
     DataNode root;
     const std::optional<std::string> file = assetFile("scenes/build.json", error);
-    if (!file || !DataNode::parseFile(*file, root, error)) return false;
+    if (!file) {
+        // A missing folder is named by the file the player would look for.
+        if (error.find("scenes/build.json") == std::string::npos)
+            error = assetsDir() + "/scenes/build.json: " + error;
+        return false;
+    }
+    if (!DataNode::parseFile(*file, root, error)) return false;
     const DataNode scenes = root.get("scenes");
     if (!scenes.isArray() || scenes.size() == 0) {
         error = scenes.describe("expected a non-empty array of scene names");

@@ -297,7 +297,7 @@ TEST_F(SceneTest, APrefabIncludingItselfManyTimesIsRefusedQuickly) {
     const std::vector<std::string> errors = load("First");
     ASSERT_FALSE(errors.empty());
     const bool bounded = std::any_of(errors.begin(), errors.end(), [](const std::string& line) {
-        return line.find("Bomb.json: $.children[3].prefab: more than 2000 prefab instances") !=
+        return line.find("Bomb.json: $.children[2].prefab: more than 500 prefab instances") !=
                std::string::npos;
     });
     EXPECT_TRUE(bounded) << errors.back();
@@ -312,7 +312,7 @@ TEST_F(SceneTest, EachCauseOfErrorIsReportedOnceWithACount) {
     write("prefabs/Loop.json", R"({"name": "Loop", "children": [
         {"prefab": "prefabs/Loop.json"}, {"prefab": "prefabs/Loop.json"}]})");
     std::string many = R"({"objects": [)";
-    for (int i = 0; i < 50003; ++i)
+    for (int i = 0; i < 4003; ++i)
         many += i ? ",{}" : "{}";
     struct Case {
         std::string scene;
@@ -321,9 +321,9 @@ TEST_F(SceneTest, EachCauseOfErrorIsReportedOnceWithACount) {
     const Case cases[] = {
         {R"({"objects": [{"prefab": "prefabs/Loop.json"}]})",
          {"prefabs nest too deep (does one include itself?) (and ",
-          "more than 2000 prefab instances in one load (does one include itself?) (and "}},
+          "more than 500 prefab instances in one load (does one include itself?) (and "}},
         {many + "]}",
-         {"First.json: $.objects[50000]: more than 50000 objects in one load (and 2 more like "
+         {"First.json: $.objects[4000]: more than 4000 objects in one load (and 2 more like "
           "it)"}},
     };
     for (const Case& c : cases) {
@@ -333,6 +333,30 @@ TEST_F(SceneTest, EachCauseOfErrorIsReportedOnceWithACount) {
         for (std::size_t i = 0; i < errors.size(); ++i)
             EXPECT_NE(errors[i].find(c.lines[i]), std::string::npos) << errors[i];
     }
+}
+
+// Overlapping colliders are tested in pairs every frame, so a crowd at one spot (hundreds of
+// enemies) would cost seconds a frame: past the bound the file is refused at the object that
+// crossed it. Spread out, as many load.
+TEST_F(SceneTest, ACrowdOfCollidersInOnePlaceIsRefused) {
+    const auto scene = [](int count, float spacing) {
+        std::string text = R"({"objects": [)";
+        for (int i = 0; i < count; ++i)
+            text += std::string(i ? "," : "") + R"({"position": [)" + std::to_string(i * spacing) +
+                    R"(, 0, 0.5], "components": [{"type": "SphereCollider"}]})";
+        return text + "]}";
+    };
+    write("scenes/First.json", scene(65, 0));
+    const std::vector<std::string> errors = load("First");
+    ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
+    EXPECT_NE(errors[0].find("First.json: $.objects[64]: more than 64 colliders within one cubic "
+                             "metre"),
+              std::string::npos)
+        << errors[0];
+    write("scenes/First.json", scene(64, 0));
+    EXPECT_EQ(load("First"), std::vector<std::string>{});
+    write("scenes/First.json", scene(400, 1));
+    EXPECT_EQ(load("First"), std::vector<std::string>{});
 }
 
 // A key the loader does not know (a designer's typo) leaves the object as if it were absent, so

@@ -8,6 +8,13 @@
 
 #include <cassert>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 #include "platform/app/output_file.h"
 #include "platform/render/gl.h"
@@ -19,6 +26,30 @@ glm::u8vec4 Pixels::at(int x, int y) const {
     const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker of a sanitizer build names a leak's frames by module only at exit, and
+// suppresses the GL driver's own leaks by those names; the driver's modules, unloaded when the
+// window closes, would show as unknown. Every module loaded so far stays until exit.
+void keepModulesLoaded() {
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* out) {
+            if (info->dlpi_name != nullptr && *info->dlpi_name != '\0')
+                static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    for (const std::string& name : names)
+        dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+#else
+void keepModulesLoaded() {}
+#endif
+
+}  // namespace
 
 Window::~Window() {
     close();
@@ -70,6 +101,7 @@ std::optional<std::string> Window::open(const WindowOptions& options) {
         close();
         return "the OpenGL ES context lacks " + *missing;
     }
+    keepModulesLoaded();
     return std::nullopt;
 }
 

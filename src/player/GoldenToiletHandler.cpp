@@ -6,6 +6,7 @@
 #include "platform/anim/animator.h"
 #include "platform/object/game_object.h"
 #include "platform/physics/collider.h"
+#include "platform/prefs/prefs_store.h"
 #include "player/AudioManager.h"
 
 REGISTER_COMPONENT(GoldenToiletHandler);
@@ -30,11 +31,14 @@ void GoldenToiletHandler::onTriggerEnter(platform::Collider& other) {
     else
         reportLevelDataError(*this, "toiletAnimator", "is not set; the lid stays shut");
     if (openEffect) openEffect->setActive(true);
-    GameManager::keysCollected(GameManager::keysCollected() - 1);
+    {
+        const platform::PrefsBatch payment;  // the key is spent only with its coins paid
+        GameManager::keysCollected(GameManager::keysCollected() - 1);
+        if (hub->uiManager)
+            hub->uiManager->UpdateCoins(coinsToAdd);
+        else
+            reportLevelDataError(*this, "uiManager", "GameManager.instance has no HUD to pay into");
+    }
     if (hub->audioManager) hub->audioManager->PlaySfxOneShot(hub->audioManager->toiletOpenSfx);
-    if (hub->uiManager)
-        hub->uiManager->UpdateCoins(coinsToAdd);
-    else
-        reportLevelDataError(*this, "uiManager", "GameManager.instance has no HUD to pay into");
     hub->OnBonusToiletOpened();
 }

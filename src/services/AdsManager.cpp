@@ -7,6 +7,7 @@
 #include "core/PreferenceManager.h"
 #include "core/TimeManager.h"
 #include "platform/app/log.h"
+#include "platform/prefs/prefs_store.h"
 #include "platform/services/remote_config.h"
 #include "platform/services/service_settings.h"
 
@@ -98,8 +99,13 @@ void AdsManager::ShowConsentForm() {
     // The question may be answered after this component is gone.
     const platform::Ref<AdsManager> self = this;
     AdMediation::backend().showConsentDialog([self](bool given) {
+        // "Asked" without its answer would never ask again and read as declined.
+        const platform::PrefsBatch answer;
         PreferenceManager::HasShownConsent(1);
-        if (self) self->OnConsentGiven(given);
+        if (self)
+            self->OnConsentGiven(given);
+        else
+            PreferenceManager::ConsentState(given ? 1 : 0);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "platform/app/app.h"
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -14,6 +15,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
+#include "platform/services/social_analytics_sandbox.h"
 
 namespace platform {
 
@@ -22,6 +24,12 @@ namespace {
 int fail(const std::string& message) {
     std::fprintf(stderr, "sneaky-stink: %s\n", message.c_str());
     return 2;
+}
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+void stop(int signal) {
+    stopSignal = signal;
 }
 
 void writeState() {
@@ -52,22 +60,46 @@ std::string storePath(const Options& options, std::string& error) {
     return options.prefsPath;
 }
 
-bool openRecording(InputRecorder& recorder, const Options& options, const std::string& prefsPath,
-                   const NamedFile& otherOutput, std::string& error) {
-    if (options.recordPath.empty()) return true;
-    std::vector<NamedFile> kept = runFiles(options.scene, options.inputScript, prefsPath);
-    if (!otherOutput.second.empty()) kept.push_back(otherOutput);
-    if (const std::optional<std::string> clash = overwrites(options.recordPath, kept)) {
-        error = "--record: " + options.recordPath + " is " + *clash +
-                "; the recording would overwrite it";
-        return false;
+bool checkOutputs(const Options& options, const std::string& prefsPath, std::string& error) {
+    struct Output {
+        const char* option;
+        const char* label;
+        std::string path;
+    };
+    const Output outputs[] = {
+        {"--trace", "trace file", options.tracePath},
+        {"--record", "recording", options.recordPath},
+        {"--screenshot", "screenshot", options.screenshotPath},
+        {"analytics_log", "analytics log", SandboxSocialAnalytics::logPathFor(prefsPath)},
+    };
+    const std::vector<NamedFile> inputs = runFiles(options.scene, options.inputScript, prefsPath);
+    for (const Output& output : outputs) {
+        if (output.path.empty()) continue;
+        std::vector<NamedFile> kept = inputs;
+        for (const Output& other : outputs)
+            if (&other < &output) kept.push_back({std::string("the ") + other.label, other.path});
+        if (const std::optional<std::string> clash = overwrites(output.path, kept)) {
+            error = std::string(output.option) + ": " + output.path + " is " + *clash + "; the " +
+                    output.label + " would overwrite it";
+            return false;
+        }
+        if (const std::optional<std::string> why = outputRefused(output.path)) {
+            error = std::string(output.option) + ": " + output.path + ": cannot open the " +
+                    output.label + " for writing (" + *why + ")";
+            return false;
+        }
     }
+    return true;
+}
+
+bool openRecording(InputRecorder& recorder, const Options& options, std::string& error) {
+    if (options.recordPath.empty()) return true;
     return recorder.open(options.recordPath, options.scene.empty() ? "0" : options.scene,
                          options.seed, error);
 }
 
 int runHeadless(const Options& options, InputDriver* bot) {
-    // Every input is checked before the trace is opened, and the trace may be none of them.
+    // Every input is checked before any output is created, and no output may be one of them.
     InputScript script;
     std::string error;
     if (!options.inputScript.empty() && !script.load(options.inputScript, error))
@@ -75,17 +107,10 @@ int runHeadless(const Options& options, InputDriver* bot) {
     if (!SceneManager::loadBuildList(error)) return fail(error);
     const std::string prefsPath = storePath(options, error);
     if (prefsPath.empty()) return fail(error);
-    if (!options.tracePath.empty()) {
-        if (const std::optional<std::string> clash = overwrites(
-                options.tracePath, runFiles(options.scene, options.inputScript, prefsPath)))
-            return fail("--trace: " + options.tracePath + " is " + *clash +
-                        "; the trace would overwrite it");
-        if (!Trace::open(options.tracePath))
-            return fail(options.tracePath + ": cannot open the trace file for writing");
-    }
+    if (!checkOutputs(options, prefsPath, error)) return fail(error);
+    if (!options.tracePath.empty()) Trace::hold();
     InputRecorder recorder;
-    if (!openRecording(recorder, options, prefsPath, {"the trace", options.tracePath}, error))
-        return fail(error);
+    if (!openRecording(recorder, options, error)) return fail(error);
 
     Random::seed(options.seed);
     Time::reset();
@@ -100,19 +125,35 @@ int runHeadless(const Options& options, InputDriver* bot) {
         Trace::close();
         return 2;
     }
+    if (!options.tracePath.empty() && !Trace::open(options.tracePath, error))
+        return fail("--trace: " + error);
+    // A stopped run ends as a finished one does: the recording and the trace's state kept.
+    stopSignal = 0;
+    std::signal(SIGINT, stop);
+    std::signal(SIGTERM, stop);
     const long long frames = options.frames
                                  ? *options.frames
                                  : std::llround(options.seconds.value_or(10.0) / options.dt);
-    for (long long i = 0; i < frames; ++i) {
+    for (long long i = 0; i < frames && !stopSignal && !Trace::failure(); ++i) {
         script.dispatchUntil(Time::unscaledTime());
         if (bot) bot->beforeFrame();
         recorder.afterInput();
         world.step(static_cast<float>(options.dt));
     }
-    recorder.close();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    int exitCode = 0;
+    if (!recorder.close(error)) exitCode = fail("--record: " + error);
     writeState();
+    if (const std::optional<std::string> failure = Trace::failure())
+        exitCode = fail("--trace: " + *failure);
     Trace::close();
-    return 0;
+    if (stopSignal && exitCode == 0) {
+        std::fprintf(stderr, "sneaky-stink: stopped by signal %d; what was played is kept\n",
+                     static_cast<int>(stopSignal));
+        exitCode = 128 + stopSignal;
+    }
+    return exitCode;
 }
 
 int runApp(int argc, char** argv, const InputDriverFactory& makeBot) {

@@ -17,10 +17,12 @@ int runHeadless(const Options& options, InputDriver* bot = nullptr);
 // The store a run keeps its preferences in: --prefs, or the user's data folder. Empty, with
 // error naming the argument, when --prefs names a file that is not one of this game's stores.
 std::string storePath(const Options& options, std::string& error);
-// Opens the recording --record asks for, unless its path is an input, the store or the run's
-// other output (its path empty when there is none); false with error saying why. True, with
-// nothing opened, when no recording is asked for.
-bool openRecording(InputRecorder& recorder, const Options& options, const std::string& prefsPath,
-                   const NamedFile& otherOutput, std::string& error);
+// Checks every file the run writes (the trace, the recording, the screenshot, the analytics
+// log) before anything is created: none may be an input, the store, the assets folder or another
+// output, and each must be a regular file or a new one in a folder that exists. False with error
+// naming the option and why.
+bool checkOutputs(const Options& options, const std::string& prefsPath, std::string& error);
+// Readies the recording --record asks for (true, with nothing readied, when there is none).
+bool openRecording(InputRecorder& recorder, const Options& options, std::string& error);
 
 }  // namespace platform

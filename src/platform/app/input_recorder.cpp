@@ -1,9 +1,10 @@
 #include "platform/app/input_recorder.h"
 
-#include <fstream>
+#include <unistd.h>
 
 #include "platform/app/input.h"
 #include "platform/app/log.h"
+#include "platform/app/output_file.h"
 #include "platform/loop/time.h"
 #include "platform/object/game_object.h"
 #include "platform/scene/world.h"
@@ -38,8 +39,8 @@ glm::vec2 stickAxes() {
 
 bool InputRecorder::open(const std::string& path, const std::string& scene, std::uint64_t seed,
                          std::string& error) {
-    if (!std::ofstream(path)) {
-        error = path + ": cannot open the recording for writing";
+    if (const std::optional<std::string> why = outputRefused(path)) {
+        error = path + ": cannot open the recording for writing (" + *why + ")";
         return false;
     }
     path_ = path;
@@ -55,24 +56,41 @@ bool InputRecorder::open(const std::string& path, const std::string& scene, std:
     return true;
 }
 
-void InputRecorder::close() {
-    if (!isOpen()) return;
+void InputRecorder::stopListening() {
     Input::pressNamed().remove(this);
     Input::releaseNamed().remove(this);
     Input::tapNamed().remove(this);
     Input::tapAt().remove(this);
     Input::back().remove(this);
+}
+
+bool InputRecorder::close(std::string& error) {
+    if (!isOpen()) return true;
+    stopListening();
     // One event a line, so that a person can read and edit the script.
     const auto text = [](const nlohmann::json& value) {
         return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     };
-    std::ofstream out(path_);
-    out << "{\"scene\": " << text(scene_) << ", \"seed\": " << seed_ << ", \"events\": [";
+    std::string out =
+        "{\"scene\": " + text(scene_) + ", \"seed\": " + std::to_string(seed_) + ", \"events\": [";
     for (std::size_t i = 0; i < events_.size(); ++i)
-        out << (i ? ",\n  " : "\n  ") << text(events_[i]);
-    out << "\n]}\n";
-    if (!out) logError(path_ + ": the recording could not be written");
-    path_.clear();
+        out += (i ? ",\n  " : "\n  ") + text(events_[i]);
+    out += "\n]}\n";
+    const std::string path = std::exchange(path_, {});
+    // Only now is the file emptied, so a run that fails before its end leaves it as it was.
+    const int fd = openOutputFile(path, false, error);
+    if (fd < 0) return false;
+    const bool written = writeAll(fd, path, out, error);
+    if (::close(fd) != 0 && written) {
+        error = path + ": cannot be written";
+        return false;
+    }
+    return written;
+}
+
+void InputRecorder::close() {
+    std::string error;
+    close(error);
 }
 
 void InputRecorder::afterInput() {

@@ -18,10 +18,13 @@ class GameObject;
 // time step repeats the run.
 class InputRecorder {
   public:
-    // Opens the file at once, so that a bad path fails before play; the error names it.
+    // Checks the path at once, so that a bad one fails before play; the error names it. The
+    // file is written only when the run ends.
     bool open(const std::string& path, const std::string& scene, std::uint64_t seed,
               std::string& error);
-    // Writes the script; called once, when the run ends.
+    // Writes the script; called once, when the run ends. False with error "path: reason" when
+    // the file cannot be written whole.
+    bool close(std::string& error);
     void close();
     bool isOpen() const { return !path_.empty(); }
 
@@ -32,9 +35,11 @@ class InputRecorder {
     void pointerDown(int pointerId, GameObject* receiver);
     void pointerUp(int pointerId);
 
-    ~InputRecorder() { close(); }
+    // A run that ends without close() (its scene failed) leaves the file as it was.
+    ~InputRecorder() { stopListening(); }
 
   private:
+    void stopListening();
     void add(nlohmann::json event);
 
     std::string path_;

@@ -224,11 +224,22 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error)
                 return std::nullopt;
             }
             value = argv[++i];
+            // An empty file name would quietly mean none, or the player's own store.
+            if (rule->value == "FILE" && value.empty()) {
+                error = std::string(arg) + ": expected a file name, not ''";
+                return std::nullopt;
+            }
         }
         if (!rule->apply(o, value, error)) return std::nullopt;
     }
     if (o.seconds && o.frames) {
         error = "--seconds and --frames cannot both be given";
+        return std::nullopt;
+    }
+    // The same day of game time as --seconds, at the run's time step.
+    if (o.frames && static_cast<double>(*o.frames) * o.dt > kMaxSeconds) {
+        error = "--frames: expected at most a day of game time (86400 s at the time step), not " +
+                std::to_string(*o.frames) + " frames";
         return std::nullopt;
     }
     return o;

@@ -1,6 +1,12 @@
 #include "platform/app/output_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/scene/scene_manager.h"
@@ -34,6 +40,62 @@ std::optional<std::string> overwrites(const std::string& output,
     for (const auto& [what, path] : files)
         if (!path.empty() && sameFile(output, path)) return what + " " + path;
     return std::nullopt;
+}
+
+std::optional<std::string> outputRefused(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) return std::string("a folder");
+        if (!S_ISREG(info.st_mode)) return std::string("not a regular file");
+        if (::access(path.c_str(), W_OK) != 0) return std::string(std::strerror(errno));
+        return std::nullopt;
+    }
+    if (errno != ENOENT) return std::string(std::strerror(errno));
+    const fs::path folder = fs::path(path).parent_path();
+    const std::string where = folder.empty() ? "." : folder.string();
+    if (::stat(where.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return "in no folder (" + where + " does not exist)";
+    if (::access(where.c_str(), W_OK) != 0) return std::string(std::strerror(errno));
+    return std::nullopt;
+}
+
+int openOutputFile(const std::string& path, bool append, std::string& error) {
+    // Non-blocking and without O_TRUNC: what stands at the path is looked at on the open
+    // descriptor before anything is emptied, so a FIFO or device swapped in after the check is
+    // left alone.
+    const int fd = ::open(
+        path.c_str(),
+        O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (append ? O_APPEND : 0), 0644);
+    if (fd < 0) {
+        error = path + ": " + std::strerror(errno);
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = path + ": not a regular file";
+        return -1;
+    }
+    if (!append && ::ftruncate(fd, 0) != 0) {
+        error = path + ": " + std::strerror(errno);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool writeAll(int fd, const std::string& path, std::string_view text, std::string& error) {
+    while (!text.empty()) {
+        const ssize_t wrote = ::write(fd, text.data(), text.size());
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) {
+            error = path + ": cannot be written (" +
+                    (wrote < 0 ? std::strerror(errno) : "nothing written") + ")";
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+    return true;
 }
 
 std::vector<NamedFile> runFiles(const std::string& scene, const std::string& inputScript,

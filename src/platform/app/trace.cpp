@@ -1,15 +1,21 @@
 #include "platform/app/trace.h"
 
-#include <cstdio>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
+#include "platform/app/output_file.h"
 #include "platform/loop/time.h"
 
 namespace platform {
 
 namespace {
 
-std::FILE* traceFile = nullptr;
+int traceFile = -1;
+std::string tracePath;
+bool holding = false;
+std::string held;  // the records written while holding, in order
+std::optional<std::string> writeFailure;
 
 std::string header(std::string_view type) {
     nlohmann::json head = {{"t", Time::realtimeSinceStartup()},
@@ -23,23 +29,47 @@ std::string header(std::string_view type) {
 
 }  // namespace
 
-bool Trace::open(const std::string& path) {
+bool Trace::open(const std::string& path, std::string& error) {
+    const std::string before = std::exchange(held, {});
     close();
-    traceFile = std::fopen(path.c_str(), "w");
-    return traceFile != nullptr;
+    traceFile = openOutputFile(path, false, error);
+    if (traceFile < 0) return false;
+    tracePath = path;
+    if (!writeAll(traceFile, tracePath, before, error)) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool Trace::open(const std::string& path) {
+    std::string error;
+    return open(path, error);
+}
+
+void Trace::hold() {
+    close();
+    holding = true;
 }
 
 void Trace::close() {
-    if (traceFile) std::fclose(traceFile);
-    traceFile = nullptr;
+    if (traceFile >= 0) ::close(traceFile);
+    traceFile = -1;
+    holding = false;
+    held.clear();
+    writeFailure.reset();
 }
 
 bool Trace::isOpen() {
-    return traceFile != nullptr;
+    return traceFile >= 0 || holding;
+}
+
+const std::optional<std::string>& Trace::failure() {
+    return writeFailure;
 }
 
 void Trace::write(std::string_view type, const std::vector<TraceField>& fields) {
-    if (!traceFile) return;
+    if (!isOpen()) return;
     nlohmann::json body = nlohmann::json::object();
     for (const TraceField& field : fields)
         std::visit([&](const auto& value) { body[field.name] = value; }, field.value);
@@ -48,15 +78,24 @@ void Trace::write(std::string_view type, const std::vector<TraceField>& fields) 
 }
 
 void Trace::writeRaw(std::string_view type, std::string_view jsonFields) {
-    if (!traceFile) return;
+    if (!isOpen()) return;
     std::string line = header(type);
     if (!jsonFields.empty()) {
         line += ',';
         line += jsonFields;
     }
     line += "}\n";
-    std::fwrite(line.data(), 1, line.size(), traceFile);
-    std::fflush(traceFile);
+    if (holding) {
+        held += line;
+        return;
+    }
+    std::string error;
+    if (!writeAll(traceFile, tracePath, line, error)) {
+        // The first failure is kept for the run to end on; nothing more is written after it.
+        ::close(traceFile);
+        traceFile = -1;
+        writeFailure = error;
+    }
 }
 
 }  // namespace platform

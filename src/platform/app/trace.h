@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,9 +19,17 @@ struct TraceField {
 // The JSON-lines trace of a run. Closed (every call a no-op) until opened.
 class Trace {
   public:
+    // Empties or creates the file and writes every record held so far to it; false with error
+    // "path: reason" when it is not a regular file or cannot be written.
+    static bool open(const std::string& path, std::string& error);
     static bool open(const std::string& path);
+    // Keeps the records in memory until open, so that a run whose inputs fail leaves the file
+    // alone.
+    static void hold();
     static void close();
     static bool isOpen();
+    // Why a write to the open file failed; nothing is written after the first failure.
+    static const std::optional<std::string>& failure();
 
     // Writes {"t":..,"gt":..,"frame":..,"type":type, fields...}.
     static void write(std::string_view type, const std::vector<TraceField>& fields);

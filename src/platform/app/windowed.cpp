@@ -164,15 +164,9 @@ int runWindowed(const Options& options, InputDriver* bot) {
     if (!SceneManager::loadBuildList(error)) return failVisibly(error);
     const std::string prefsPath = storePath(options, error);
     if (prefsPath.empty()) return fail(error);
-    if (!options.screenshotPath.empty())
-        if (const std::optional<std::string> clash = overwrites(
-                options.screenshotPath, runFiles(options.scene, options.inputScript, prefsPath)))
-            return fail("--screenshot: " + options.screenshotPath + " is " + *clash +
-                        "; the screenshot would overwrite it");
+    if (!checkOutputs(options, prefsPath, error)) return fail(error);
     InputRecorder recorder;
-    if (!openRecording(recorder, options, prefsPath, {"the screenshot", options.screenshotPath},
-                       error))
-        return fail(error);
+    if (!openRecording(recorder, options, error)) return fail(error);
 
     Window window;
     WindowOptions windowOptions;
@@ -234,7 +228,8 @@ int runWindowed(const Options& options, InputDriver* bot) {
                 window.swap();
             }
         }
-        recorder.close();
+        // A run whose scene failed leaves an earlier recording alone.
+        if (exitCode == 0 && !recorder.close(error)) exitCode = fail("--record: " + error);
         Audio::useBackend(nullptr);
         Haptics::useBackend(nullptr);
         Prefs::close();

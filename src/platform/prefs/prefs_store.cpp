@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "platform/app/log.h"
 #include "platform/app/trace.h"
@@ -40,8 +42,8 @@ struct Store {
     Statement get, set, clear, all;
 };
 
-// Why an open gave no store: only Corrupt lets the file be moved aside.
-enum class Failure { None, Corrupt, Foreign, Other };
+// Why an open gave no store: only Corrupt lets the file be moved aside; Busy is worth a retry.
+enum class Failure { None, Corrupt, Foreign, Busy, Other };
 
 struct OpenResult {
     std::unique_ptr<Store> store;
@@ -104,8 +106,39 @@ bool isCorruption(int code) {
 }
 
 OpenResult failed(sqlite3* db, int code) {
-    return {nullptr, isCorruption(code) ? Failure::Corrupt : Failure::Other,
-            db ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
+    const int primary = code & 0xff;
+    const Failure failure = isCorruption(code)                                   ? Failure::Corrupt
+                            : primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? Failure::Busy
+                                                                                 : Failure::Other;
+    return {nullptr, failure, db ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
+}
+
+// What integrity_check finds wrong, in one line; nothing when the file is whole. A damaged key
+// index passes the quicker check and reads a stored key as absent.
+std::optional<std::string> integrityProblem(sqlite3* db, int& code) {
+    sqlite3_stmt* raw = nullptr;
+    code = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &raw, nullptr);
+    if (code != SQLITE_OK) return std::nullopt;
+    Statement check(raw);
+    code = sqlite3_step(raw);
+    if (code != SQLITE_ROW) return std::nullopt;
+    code = SQLITE_OK;
+    std::string verdict = columnText(raw, 0);
+    if (verdict == "ok") return std::nullopt;
+    // The report spans lines; the log gets one.
+    std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+    return verdict;
+}
+
+// An index holds nothing of its own: it is rebuilt from the table, every key keeping its latest
+// value (a key the damaged index hid may have been written twice).
+bool rebuildIndex(sqlite3* db) {
+    return sqlite3_exec(db,
+                        "BEGIN IMMEDIATE; "
+                        "DELETE FROM prefs NOT INDEXED WHERE rowid NOT IN "
+                        "(SELECT max(rowid) FROM prefs NOT INDEXED GROUP BY key); "
+                        "REINDEX prefs; COMMIT",
+                        nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 // What a database holds besides this game's one table, as a reason; nothing if it holds no
@@ -149,17 +182,15 @@ OpenResult openStore(const std::string& path) {
                         nullptr);
     if (code != SQLITE_OK) return failed(db, code);
 
-    sqlite3_stmt* check = nullptr;
-    code = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+    if (const std::optional<std::string> problem = integrityProblem(db, code)) {
+        if (!rebuildIndex(db) || integrityProblem(db, code) || code != SQLITE_OK) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return {nullptr, Failure::Corrupt, "integrity check failed: " + *problem};
+        }
+        logError("prefs: " + path + ": its key index was damaged (" + *problem +
+                 "); rebuilt it from the stored values");
+    }
     if (code != SQLITE_OK) return failed(db, code);
-    Statement checkStatement(check);
-    code = sqlite3_step(check);
-    if (code != SQLITE_ROW) return failed(db, code);
-    std::string verdict = columnText(check, 0);
-    // The report spans lines; the log gets one.
-    std::replace(verdict.begin(), verdict.end(), '\n', ' ');
-    if (verdict != "ok") return {nullptr, Failure::Corrupt, "integrity check failed: " + verdict};
-    checkStatement.reset();
 
     // The value column has no declared type, so an integer stays an integer and text stays text.
     code =
@@ -333,6 +364,13 @@ bool Prefs::open(const std::string& path) {
         return inMemory(fs::is_directory(status) ? "a folder is in its place"
                                                  : "it is not a regular file");
     OpenResult result = openStore(path);
+    // Other games on the same store may hold it while they open or write; WAL lets them take
+    // turns, so wait for ours rather than give up the player's progress.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (result.failure == Failure::Busy && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        result = openStore(path);
+    }
     if (result.store) {
         current = std::move(result.store);
         return true;

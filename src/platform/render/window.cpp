@@ -4,9 +4,19 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <unistd.h>
+
 #include <cassert>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
+#include "platform/app/output_file.h"
 #include "platform/render/gl.h"
 
 namespace platform {
@@ -16,6 +26,30 @@ glm::u8vec4 Pixels::at(int x, int y) const {
     const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker of a sanitizer build names a leak's frames by module only at exit, and
+// suppresses the GL driver's own leaks by those names; the driver's modules, unloaded when the
+// window closes, would show as unknown. Every module loaded so far stays until exit.
+void keepModulesLoaded() {
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* out) {
+            if (info->dlpi_name != nullptr && *info->dlpi_name != '\0')
+                static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    for (const std::string& name : names)
+        dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+#else
+void keepModulesLoaded() {}
+#endif
+
+}  // namespace
 
 Window::~Window() {
     close();
@@ -67,6 +101,7 @@ std::optional<std::string> Window::open(const WindowOptions& options) {
         close();
         return "the OpenGL ES context lacks " + *missing;
     }
+    keepModulesLoaded();
     return std::nullopt;
 }
 
@@ -127,10 +162,19 @@ Pixels Window::readPixels() const {
 std::optional<std::string> Window::savePng(const std::string& path) const {
     if (context_ == nullptr) return "cannot save " + path + ": no window is open";
     const Pixels pixels = readPixels();
-    if (stbi_write_png(path.c_str(), pixels.width, pixels.height, 4, pixels.rgba.data(),
-                       pixels.width * 4) == 0) {
+    std::string png;
+    const auto append = [](void* to, void* data, int size) {
+        static_cast<std::string*>(to)->append(static_cast<const char*>(data),
+                                              static_cast<std::size_t>(size));
+    };
+    if (stbi_write_png_to_func(append, &png, pixels.width, pixels.height, 4, pixels.rgba.data(),
+                               pixels.width * 4) == 0)
         return "cannot write " + path;
-    }
+    std::string error;
+    const int fd = openOutputFile(path, false, error);
+    if (fd < 0) return "cannot write " + error;
+    const bool written = writeAll(fd, path, png, error);
+    if (::close(fd) != 0 || !written) return "cannot write " + (written ? path : error);
     return std::nullopt;
 }
 

@@ -1,13 +1,18 @@
 #include "platform/scene/scene_loader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/app/log.h"
 #include "platform/object/game_object.h"
+#include "platform/physics/collider.h"
 #include "platform/scene/kept_objects.h"
 #include "platform/scene/prefab.h"
 #include "platform/scene/world.h"
@@ -19,8 +24,11 @@ namespace {
 // Prefabs may nest; a file that includes itself must not recurse forever.
 constexpr int kMaxPrefabDepth = 16;
 // Nor may one that includes itself several times at each level multiply without bound.
-constexpr int kMaxPrefabInstances = 2000;
-constexpr std::size_t kMaxObjects = 50000;
+constexpr int kMaxPrefabInstances = 500;
+constexpr std::size_t kMaxObjects = 4000;
+// Colliders that overlap are tested pairwise every frame: a crowd at one spot costs the square of
+// its size. Ten times what any level puts in one cubic metre.
+constexpr std::size_t kMaxCollidersInOnePlace = 64;
 
 struct Build;
 
@@ -54,6 +62,7 @@ struct Build {
     std::vector<std::unique_ptr<Scope>> scopes;
     std::vector<DeferredStep> deferred;
     std::vector<GameObject*> created;
+    std::vector<DataNode> createdFrom = {};  // the node each created object was read from
     int prefabDepth = 0;
     int prefabInstances = 0;
 
@@ -66,6 +75,12 @@ struct Build {
     // place is reported.
     std::vector<std::string> absentKept = {};
     std::string topFile = {};  // the scene (or prefab) being loaded, which may hold the others
+    // Each cause of error once, at its first place, with how often it came up: a prefab that
+    // includes itself, or a file past a bound, would otherwise repeat one line thousands of times.
+    std::map<std::string, std::pair<std::size_t, std::size_t>, std::less<>> causes = {};
+    // Keys of objects that the loader does not know (a designer's typo), one line each place;
+    // they leave the object as it would be without them.
+    std::vector<std::string> warnings = {};
 
     Scope& newScope(Scope* outer) {
         scopes.push_back(std::make_unique<Scope>(*this, outer));
@@ -77,6 +92,8 @@ struct Build {
     void readCommon(const DataNode& node, GameObject& object, Scope& scope);
     void buildChildren(const DataNode& node, GameObject& object, Scope& scope);
     void registerId(const DataNode& node, GameObject& object, Scope& scope);
+    void warnUnknownKeys(const DataNode& node, std::initializer_list<std::string_view> known,
+                         std::string_view what);
 };
 
 GameObject* Scope::resolve(std::string_view reference) {
@@ -120,7 +137,24 @@ void Scope::endField() {
 }
 
 void Scope::error(const DataNode& at, std::string_view why) {
-    build.errors.push_back(at.describe(why));
+    auto cause = build.causes.find(why);
+    if (cause == build.causes.end()) {
+        build.causes.emplace(std::string(why), std::pair{build.errors.size(), std::size_t{1}});
+        build.errors.push_back(at.describe(why));
+    } else {
+        ++cause->second.second;
+    }
+}
+
+void Build::warnUnknownKeys(const DataNode& node, std::initializer_list<std::string_view> known,
+                            std::string_view what) {
+    for (const std::string& key : node.keys())
+        if (std::find(known.begin(), known.end(), key) == known.end()) {
+            std::string line = node.get(key).describe("'" + key + "' is not a key of " +
+                                                      std::string(what) + "; ignored");
+            if (std::find(warnings.begin(), warnings.end(), line) == warnings.end())
+                warnings.push_back(std::move(line));
+        }
 }
 
 void Build::registerId(const DataNode& node, GameObject& object, Scope& scope) {
@@ -199,8 +233,13 @@ GameObject* Build::buildObject(const DataNode& node, Transform* parent, Scope& s
         return nullptr;
     }
 
+    warnUnknownKeys(node,
+                    {"name", "tag", "layer", "active", "position", "rotation", "scale", "id",
+                     "parent", "components", "children"},
+                    "an object");
     GameObject& object = world.createUnconstructed("GameObject");
     created.push_back(&object);
+    createdFrom.push_back(node);
     if (parent) object.transform().setParent(parent, false);
     readCommon(node, object, scope);
     registerId(node, object, scope);
@@ -209,6 +248,7 @@ GameObject* Build::buildObject(const DataNode& node, Transform* parent, Scope& s
     if (!components.isNull() && !components.isArray()) scope.error(components, "expected an array");
     for (std::size_t i = 0; i < components.size(); ++i) {
         const DataNode entry = components.at(i);
+        if (entry.isObject()) warnUnknownKeys(entry, {"type", "enabled", "fields"}, "a component");
         const std::string typeName = entry.get("type").asString();
         const TypeInfo* type = TypeRegistry::find(typeName);
         if (!type || !type->create) {
@@ -228,6 +268,10 @@ GameObject* Build::buildObject(const DataNode& node, Transform* parent, Scope& s
 }
 
 GameObject* Build::buildPrefabInstance(const DataNode& node, Transform* parent, Scope& scope) {
+    warnUnknownKeys(node,
+                    {"name", "tag", "layer", "active", "position", "rotation", "scale", "id",
+                     "parent", "prefab", "set", "children"},
+                    "a prefab instance");
     std::string failure;
     const Prefab prefab = Prefab::load(node.get("prefab").asString(), failure);
     if (!prefab) {
@@ -290,6 +334,26 @@ static void reportAbsentKept(const Build& build) {
     logLine(line);
 }
 
+// Refuses a build that crowds more colliders into one cubic metre than the bound, at the object
+// that went past it.
+static void boundCrowds(Build& build, Scope& scope) {
+    std::map<std::tuple<int, int, int>, std::size_t> perCell;
+    for (std::size_t i = 0; i < build.created.size(); ++i) {
+        const std::size_t colliders = build.created[i]->getComponents<Collider>().size();
+        if (colliders == 0) continue;
+        const glm::vec3 at = glm::clamp(build.created[i]->transform().position(), -1e6f, 1e6f);
+        const std::tuple cell{static_cast<int>(std::floor(at.x)),
+                              static_cast<int>(std::floor(at.y)),
+                              static_cast<int>(std::floor(at.z))};
+        std::size_t& count = perCell[cell];
+        count += colliders;
+        if (count > kMaxCollidersInOnePlace && count - colliders <= kMaxCollidersInOnePlace)
+            scope.error(build.createdFrom[i], "more than " +
+                                                  std::to_string(kMaxCollidersInOnePlace) +
+                                                  " colliders within one cubic metre");
+    }
+}
+
 static bool finish(Build& build, World& world) {
     // By index: a step may defer another.
     for (std::size_t i = 0; i < build.deferred.size(); ++i) {
@@ -298,15 +362,23 @@ static bool finish(Build& build, World& world) {
         std::function<void()> run = std::move(build.deferred[i].run);
         run();
     }
+    if (build.errors.empty() && !build.scopes.empty()) boundCrowds(build, *build.scopes.front());
+    // Once a process: a prefab instantiated in play would repeat its file's warnings.
+    static std::set<std::string> warned;
+    for (const std::string& warning : build.warnings)
+        if (warned.insert(warning).second) logLine(warning);
+    for (const auto& [why, cause] : build.causes)
+        if (cause.second > 1)
+            build.errors[cause.first] +=
+                " (and " + std::to_string(cause.second - 1) + " more like it)";
     if (!build.errors.empty()) {
         // The top objects of the build; their trees hold everything else it created.
+        const std::unordered_set<const GameObject*> built(build.created.begin(),
+                                                          build.created.end());
         std::vector<GameObject*> tops;
         for (GameObject* object : build.created) {
             const Transform* parent = object->transform().parent();
-            const bool parentBuilt =
-                parent && std::find(build.created.begin(), build.created.end(),
-                                    &parent->gameObject()) != build.created.end();
-            if (!parentBuilt) tops.push_back(object);
+            if (!parent || !built.count(&parent->gameObject())) tops.push_back(object);
         }
         for (GameObject* top : tops)
             world.destroyImmediate(*top);

@@ -5,6 +5,7 @@
 #include "platform/app/log.h"
 #include "platform/app/trace.h"
 #include "platform/loop/time.h"
+#include "platform/scene/asset_file.h"
 #include "platform/scene/assets_folder.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/world.h"
@@ -61,7 +62,14 @@ Event<>& SceneManager::sceneUnloading() {
 
 bool SceneManager::loadBuildList(std::string& error) {
     DataNode root;
-    if (!DataNode::parseFile(assetsDir() + "/scenes/build.json", root, error)) return false;
+    const std::optional<std::string> file = assetFile("scenes/build.json", error);
+    if (!file) {
+        // A missing folder is named by the file the player would look for.
+        if (error.find("scenes/build.json") == std::string::npos)
+            error = assetsDir() + "/scenes/build.json: " + error;
+        return false;
+    }
+    if (!DataNode::parseFile(*file, root, error)) return false;
     const DataNode scenes = root.get("scenes");
     if (!scenes.isArray() || scenes.size() == 0) {
         error = scenes.describe("expected a non-empty array of scene names");
@@ -116,7 +124,15 @@ bool SceneManager::loadNow(const std::string& scene, std::vector<std::string>& e
                          std::to_string(sceneCountInBuildSettings()) + " scenes)");
         return false;
     }
-    return loadFile(assetsDir() + "/scenes/" + buildList()[*index] + ".json", *index, errors);
+    // Read under the same containment as prefabs: a scene linked out of the folder is refused.
+    std::string error;
+    const std::optional<std::string> file =
+        assetFile("scenes/" + buildList()[*index] + ".json", error);
+    if (!file) {
+        errors.push_back("scene " + error);
+        return false;
+    }
+    return loadFile(*file, *index, errors);
 }
 
 bool SceneManager::loadFile(const std::string& path, int buildIndex,

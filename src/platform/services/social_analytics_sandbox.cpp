@@ -1,10 +1,12 @@
 #include "platform/services/social_analytics_sandbox.h"
 
+#include <unistd.h>
+
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/app/log.h"
+#include "platform/app/output_file.h"
 #include "platform/app/trace.h"
 #include "platform/loop/time.h"
 #include "platform/prefs/prefs_store.h"
@@ -13,17 +15,12 @@
 
 namespace platform {
 
-namespace {
-
-std::string logPath() {
+std::string SandboxSocialAnalytics::logPathFor(const std::string& prefsPath) {
     const std::string& configured = ServiceSettings::current().analyticsLogPath;
     if (!configured.empty()) return configured;
-    const std::string prefs = Prefs::path();
-    if (prefs.empty() || prefs == ":memory:") return {};
-    return (std::filesystem::path(prefs).parent_path() / "analytics.jsonl").string();
+    if (prefsPath.empty() || prefsPath == ":memory:") return {};
+    return (std::filesystem::path(prefsPath).parent_path() / "analytics.jsonl").string();
 }
-
-}  // namespace
 
 void SandboxSocialAnalytics::showGame(bool isGameShown) {
     Trace::write("analytics_sdk", {{"call", std::string("hide")}, {"game_shown", isGameShown}});
@@ -51,19 +48,23 @@ void SandboxSocialAnalytics::logAppEvent(const std::string& name, std::optional<
     const std::string text = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     Trace::writeRaw("analytics", std::string_view(text).substr(1, text.size() - 2));
 
-    const std::string path = logPath();
+    const std::string path = logPathFor(Prefs::path());
     if (path.empty()) return;
     record["t"] = Time::realtimeSinceStartup();
-    std::ofstream out(path, std::ios::app);
-    if (!out) {
+    std::string error;
+    const int fd = openOutputFile(path, true, error);
+    const bool written =
+        fd >= 0 &&
+        writeAll(fd, path,
+                 record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n',
+                 error);
+    if (fd >= 0) ::close(fd);
+    if (!written) {
         // Once per run: events keep coming and the trace still has them.
         static bool reported = false;
-        if (!reported)
-            logError("analytics: " + path + ": cannot be written; events go to the trace only");
+        if (!reported) logError("analytics: " + error + "; events go to the trace only");
         reported = true;
-        return;
     }
-    out << record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
 }  // namespace platform

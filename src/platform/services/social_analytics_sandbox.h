@@ -21,6 +21,10 @@ class SandboxSocialAnalytics : public SocialAnalyticsBackend {
     SandboxSocialAnalytics() : SandboxSocialAnalytics(Options{}) {}
     explicit SandboxSocialAnalytics(Options options) : options_(options) {}
 
+    // The local log for a store at prefsPath (":memory:" or empty: none unless the setting
+    // names one); empty when there is none.
+    static std::string logPathFor(const std::string& prefsPath);
+
     // The SDK's own screens cover (false) or uncover (true) the game, as a login page would.
     void showGame(bool isGameShown);
 

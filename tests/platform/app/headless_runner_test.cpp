@@ -1,16 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/run_game.h"
 #include "support/test_folder.h"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -84,6 +93,11 @@ TEST_F(HeadlessRunner, BadInputEndsWithOneLineAndExitCodeTwo) {
          "/nonexistent/dir/r.json: cannot open the recording for writing"},
         // Out of range, the frame count would overflow: no run of zero frames that exits 0.
         {"--seconds 1e300", "--seconds: expected a number of seconds from 0 to 86400"},
+        {"--frames 5184001", "--frames: expected at most a day of game time"},
+        // Empty, these would mean no recording, or the player's own store.
+        {"--record ''", "--record: expected a file name, not ''"},
+        {"--prefs ''", "--prefs: expected a file name, not ''"},
+        {"--frames 86400001 --dt 0.001", "--frames: expected at most a day of game time"},
         {"--seconds nan", "--seconds: expected a number of seconds"},
         {"--seconds -1", "--seconds: expected a number of seconds"},
         {"--dt 1e-300", "--dt: expected a time step in seconds from 0.0001 to 1"},
@@ -187,6 +201,129 @@ TEST_F(HeadlessRunner, PrefsNamingAFileThatIsNotAStoreIsRefusedAndLeftUntouched)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"folder", "level.json", "notes.db"}));
+}
+
+// Every file the game writes, the analytics log included, goes through one check before play:
+// a FIFO would block the run, a device would swallow it, a folder cannot take it, and a scene in
+// the assets folder would be refused at the next start.
+TEST_F(HeadlessRunner, AnOutputOnAFifoADeviceAFolderOrALevelIsRefusedBeforePlay) {
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_directories(dir / "folder");
+    const std::string level = std::string(SNEAKY_TESTS_DIR) + "/../assets/scenes/Level1.json";
+    const std::string levelBytes = bytesOf(level);
+    struct Case {
+        std::string path, expected;
+    };
+    const Case cases[] = {
+        {(dir / "fifo").string(), "not a regular file"},
+        {"/dev/full", "not a regular file"},
+        {(dir / "folder").string(), "a folder"},
+        {level, "inside the game's assets folder"},
+    };
+    const std::string run = "--headless --frames 30 --scene " + fixture("empty_room.json") +
+                            " --prefs " + (dir / "prefs.db").string();
+    for (const Case& c : cases) {
+        for (const std::string option : {"--trace", "--record"}) {
+            const GameRun r = runGame(run + " " + option + " " + c.path);
+            EXPECT_EQ(r.exitCode, 2) << option << " " << c.path << "\n" << r.output;
+            EXPECT_NE(r.output.find(option + ": " + c.path), std::string::npos) << r.output;
+            EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
+        }
+        ::setenv("SNEAKY_STINK_ANALYTICS_LOG", c.path.c_str(), 1);
+        const GameRun r = runGame(run);
+        ::unsetenv("SNEAKY_STINK_ANALYTICS_LOG");
+        EXPECT_EQ(r.exitCode, 2) << c.path << "\n" << r.output;
+        EXPECT_NE(r.output.find("analytics_log: " + c.path), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
+    }
+    EXPECT_EQ(bytesOf(level), levelBytes);
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+}
+
+// A run that fails on its inputs leaves an existing trace and recording as they were; a write
+// that fails (here the file size limit) ends the run with the file named and a non-zero exit.
+TEST_F(HeadlessRunner, OutputsAreWrittenOnlyByARunThatCanKeepThem) {
+    std::ofstream(dir / "trace.jsonl") << "an earlier trace\n";
+    std::ofstream(dir / "rec.json") << "an earlier recording\n";
+    const std::string outputs = " --prefs :memory: --trace " + (dir / "trace.jsonl").string() +
+                                " --record " + (dir / "rec.json").string();
+    const GameRun missing =
+        runGame("--headless --frames 1 --scene " + fixture("missing.json") + outputs);
+    EXPECT_EQ(missing.exitCode, 2) << missing.output;
+    EXPECT_EQ(bytesOf(dir / "trace.jsonl"), "an earlier trace\n");
+    EXPECT_EQ(bytesOf(dir / "rec.json"), "an earlier recording\n");
+
+    // The children inherit the limit and the ignored signal, so a write past it fails instead
+    // of killing them.
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto limited = [&](const std::string& arguments) {
+        rlimit small = before;
+        small.rlim_cur = 64;
+        ::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        GameRun r = runGame(arguments);
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        ::signal(SIGXFSZ, SIG_DFL);
+        return r;
+    };
+    const std::string play = "--headless --frames 90 --prefs :memory: --scene " +
+                             fixture("empty_room.json") + " --input " + fixture("walk.json");
+    struct Case {
+        std::string option;
+        fs::path path;
+    };
+    for (const Case& c :
+         {Case{"--trace", dir / "full-trace.jsonl"}, Case{"--record", dir / "full-rec.json"}}) {
+        const GameRun r = limited(play + " " + c.option + " " + c.path.string());
+        EXPECT_NE(r.exitCode, 0) << c.option << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.option + ": " + c.path.string() + ": cannot be written (File " +
+                                "too large)"),
+                  std::string::npos)
+            << r.output;
+    }
+}
+
+pid_t startGame(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv{const_cast<char*>(SNEAKY_BINARY)};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    return posix_spawn(&pid, SNEAKY_BINARY, nullptr, nullptr, argv.data(), environ) ? -1 : pid;
+}
+
+// A run stopped by the terminal or the system ends as a finished one does: the recording holds
+// what was played until then, and the trace ends with the state.
+TEST_F(HeadlessRunner, ARunStoppedBySigintOrSigtermKeepsItsRecording) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        const fs::path trace = dir / "trace.jsonl", recording = dir / "rec.json";
+        fs::remove(trace);
+        fs::remove(recording);
+        const pid_t game = startGame({"--headless", "--seconds", "86400", "--scene", "1", "--input",
+                                      fixture("walk.json"), "--prefs", ":memory:", "--trace",
+                                      trace.string(), "--record", recording.string()});
+        ASSERT_GT(game, 0);
+        // The trace is written once the scene is in; the walk's input is over a second of game
+        // time later, a moment of real time, and the day of play far from done.
+        const auto start = std::chrono::steady_clock::now();
+        while (bytesOf(trace).find(R"("type":"scene")") == std::string::npos &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ::kill(game, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(game, &status, 0), game);
+        ASSERT_TRUE(WIFEXITED(status)) << "killed by the signal instead of stopping";
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        const nlohmann::json script = nlohmann::json::parse(bytesOf(recording), nullptr, false);
+        ASSERT_FALSE(script.is_discarded()) << bytesOf(recording);
+        EXPECT_EQ(script["events"].size(), 2u) << script.dump();
+        const std::vector<std::string> lines = readLines(trace);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find(R"("type":"state")"), std::string::npos) << lines.back();
+    }
 }
 
 }  // namespace

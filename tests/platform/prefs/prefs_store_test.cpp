@@ -275,6 +275,68 @@ INSTANTIATE_TEST_SUITE_P(
                                    }}),
     [](const ::testing::TestParamInfo<BadStoreCase>& info) { return info.param.name; });
 
+// A store cut short by one byte has its key index damaged, which the quick check misses: read
+// through it a stored key is absent and its next set adds a second row. The index holds nothing
+// of its own, so it is rebuilt and every value kept; nothing is moved aside.
+TEST_F(PrefsStoreTest, ADamagedKeyIndexIsRebuiltKeepingEveryValue) {
+    const std::string path = storePath();
+    Prefs::close();
+    ASSERT_TRUE(Prefs::open(path));
+    for (int i = 0; i < 20; ++i)
+        Prefs::setInt("key" + std::to_string(i), i);
+    Prefs::close();
+    std::string bytes = readFile(path);
+    bytes.pop_back();
+    writeFile(path, bytes);
+
+    startTrace();
+    ASSERT_TRUE(Prefs::open(path));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(Prefs::getInt("key" + std::to_string(i), -1), i) << i;
+    for (int i = 0; i < 20; ++i)
+        Prefs::setInt("key" + std::to_string(i), 100 + i);
+    EXPECT_EQ(Prefs::entries().size(), 20u);
+    const std::vector<nlohmann::json> errors = traced("error");
+    ASSERT_EQ(errors.size(), 1u);
+    const std::string message = errors[0]["text"];
+    EXPECT_NE(message.find(path + ": its key index was damaged"), std::string::npos) << message;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_))
+        EXPECT_EQ(entry.path().filename().string().find(".corrupt"), std::string::npos);
+}
+
+// Several games started at once on one store each keep their progress in it: none falls back to
+// memory because another holds the file while it opens.
+TEST_F(PrefsStoreTest, GamesOpeningOneStoreAtOnceAllKeepTheirProgress) {
+    const std::string path = storePath();
+    Prefs::close();
+    constexpr int kGames = 12;
+    std::vector<pid_t> games;
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    for (int game = 0; game < kGames; ++game) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(start[1]);
+            char go;
+            if (::read(start[0], &go, 1) != 0) ::_exit(3);  // all start at the same moment
+            const bool kept = Prefs::open(path);
+            Prefs::setInt("game" + std::to_string(game), game);
+            ::_exit(kept && Prefs::path() == path ? 0 : 1);
+        }
+        games.push_back(pid);
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    for (const pid_t pid : games) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a game lost its store";
+    }
+    ASSERT_TRUE(Prefs::open(path));
+    EXPECT_EQ(Prefs::entries().size(), static_cast<std::size_t>(kGames));
+}
+
 // Sets or unsets an environment variable for one scope; nullptr unsets.
 class ScopedEnv {
   public:

@@ -10,6 +10,7 @@
 #include "platform/scene/prefab.h"
 #include "platform/scene/scene_manager.h"
 #include "support/scratch_assets.h"
+#include "support/trace_file.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -296,12 +297,85 @@ TEST_F(SceneTest, APrefabIncludingItselfManyTimesIsRefusedQuickly) {
     const std::vector<std::string> errors = load("First");
     ASSERT_FALSE(errors.empty());
     const bool bounded = std::any_of(errors.begin(), errors.end(), [](const std::string& line) {
-        return line.find("Bomb.json: $.children[3].prefab: more than 2000 prefab instances") !=
+        return line.find("Bomb.json: $.children[2].prefab: more than 500 prefab instances") !=
                std::string::npos;
     });
     EXPECT_TRUE(bounded) << errors.back();
     step();
     EXPECT_EQ(world.objects().size(), 0u);
+}
+
+// A cause of error is reported once, at its first place, with how often it repeats: a prefab
+// that includes itself, or a scene past the object bound, would otherwise print thousands of
+// lines.
+TEST_F(SceneTest, EachCauseOfErrorIsReportedOnceWithACount) {
+    write("prefabs/Loop.json", R"({"name": "Loop", "children": [
+        {"prefab": "prefabs/Loop.json"}, {"prefab": "prefabs/Loop.json"}]})");
+    std::string many = R"({"objects": [)";
+    for (int i = 0; i < 4003; ++i)
+        many += i ? ",{}" : "{}";
+    struct Case {
+        std::string scene;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"prefab": "prefabs/Loop.json"}]})",
+         {"prefabs nest too deep (does one include itself?) (and ",
+          "more than 500 prefab instances in one load (does one include itself?) (and "}},
+        {many + "]}",
+         {"First.json: $.objects[4000]: more than 4000 objects in one load (and 2 more like "
+          "it)"}},
+    };
+    for (const Case& c : cases) {
+        write("scenes/First.json", c.scene);
+        const std::vector<std::string> errors = load("First");
+        ASSERT_EQ(errors.size(), c.lines.size()) << testing::PrintToString(errors).substr(0, 500);
+        for (std::size_t i = 0; i < errors.size(); ++i)
+            EXPECT_NE(errors[i].find(c.lines[i]), std::string::npos) << errors[i];
+    }
+}
+
+// Overlapping colliders are tested in pairs every frame, so a crowd at one spot (hundreds of
+// enemies) would cost seconds a frame: past the bound the file is refused at the object that
+// crossed it. Spread out, as many load.
+TEST_F(SceneTest, ACrowdOfCollidersInOnePlaceIsRefused) {
+    const auto scene = [](int count, float spacing) {
+        std::string text = R"({"objects": [)";
+        for (int i = 0; i < count; ++i)
+            text += std::string(i ? "," : "") + R"({"position": [)" + std::to_string(i * spacing) +
+                    R"(, 0, 0.5], "components": [{"type": "SphereCollider"}]})";
+        return text + "]}";
+    };
+    write("scenes/First.json", scene(65, 0));
+    const std::vector<std::string> errors = load("First");
+    ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
+    EXPECT_NE(errors[0].find("First.json: $.objects[64]: more than 64 colliders within one cubic "
+                             "metre"),
+              std::string::npos)
+        << errors[0];
+    write("scenes/First.json", scene(64, 0));
+    EXPECT_EQ(load("First"), std::vector<std::string>{});
+    write("scenes/First.json", scene(400, 1));
+    EXPECT_EQ(load("First"), std::vector<std::string>{});
+}
+
+// A key the loader does not know (a designer's typo) leaves the object as if it were absent, so
+// it is named once at its place; the scene still loads.
+TEST_F(SceneTest, AnUnknownKeyOfAnObjectIsAWarningAtItsPlace) {
+    write("scenes/First.json", R"({"objects": [
+        {"name": "A", "prefab_typo": "prefabs/Spot.json",
+         "components": [{"type": "Sample", "feilds": {"count": 3}}]},
+        {"prefab": "prefabs/Spot.json", "positon": [1, 0, 0]}]})");
+    const TraceFile trace;
+    ASSERT_EQ(load("First"), std::vector<std::string>{});
+    const std::vector<std::string> logged = trace.records("log");
+    const std::vector<std::string> expected = {
+        "$.objects[0].prefab_typo: 'prefab_typo' is not a key of an object; ignored",
+        "$.objects[0].components[0].feilds: 'feilds' is not a key of a component; ignored",
+        "$.objects[1].positon: 'positon' is not a key of a prefab instance; ignored"};
+    ASSERT_EQ(logged.size(), expected.size()) << testing::PrintToString(logged);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NE(logged[i].find("First.json: " + expected[i]), std::string::npos) << logged[i];
 }
 
 // Scene, prefab and clip paths lead only to regular files of bounded size, and asset paths stay
@@ -347,6 +421,24 @@ TEST_F(SceneTest, OnlyRegularTextFilesInsideTheAssetsFolderAreRead) {
     const std::vector<std::string> errors = load("Second");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("Second.json: not a regular file"), std::string::npos) << errors[0];
+
+    // Scenes and the build list are held to the folder as prefabs are.
+    std::ofstream(outside) << R"({"objects": []})";
+    fs::remove(dir / "scenes" / "Second.json");
+    fs::create_symlink(outside, dir / "scenes" / "Second.json");
+    const std::vector<std::string> linked = load("Second");
+    ASSERT_EQ(linked.size(), 1u);
+    EXPECT_NE(linked[0].find("'scenes/Second.json' leads out of the assets folder"),
+              std::string::npos)
+        << linked[0];
+    std::ofstream(outside) << R"({"scenes": ["First"]})";
+    fs::remove(dir / "scenes" / "build.json");
+    fs::create_symlink(outside, dir / "scenes" / "build.json");
+    std::string error;
+    EXPECT_FALSE(SceneManager::loadBuildList(error));
+    EXPECT_NE(error.find("'scenes/build.json' leads out of the assets folder"), std::string::npos)
+        << error;
+    fs::remove(outside);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/services/ad_mediation.h"
 #include "platform/services/service_settings.h"
 #include "platform/services/social_analytics.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui_input.h"
 #include "player/GoldenToiletHandler.h"
 #include "player/PlayerController.h"
@@ -282,7 +283,7 @@ TEST_F(AdsFlow, TheBonusKeysComeWithARewardedAdWatchedToTheEndAndNotWithOneClose
     EXPECT_EQ(analytics(), std::vector<std::string>{"Level Achieved 1"});
 }
 
-TEST_F(AdsFlow, NoRewardedAdOrOneThatCannotShowGivesNoKeys) {
+TEST_F(AdsFlow, NoRewardedAdOrOneThatCannotShowGivesNoKeysAndSaysSo) {
     const struct {
         const char* fill;
         std::vector<std::string> logLines;  // of the rewarded ad, from the tap on
@@ -303,7 +304,16 @@ TEST_F(AdsFlow, NoRewardedAdOrOneThatCannotShowGivesNoKeys) {
         ASSERT_NE(screen, nullptr);
         const std::size_t before = adLogLines().size();
         tap("RV_Button");
-        stepSeconds(6);
+        stepSeconds(1);
+        // The player is told, for a moment, and may try again.
+        const platform::Transform* notice = screen->transform().find("Panel/NoAdNotice");
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->gameObject().activeInHierarchy());
+        EXPECT_EQ(notice->gameObject().getComponent<platform::Text>()->text,
+                  "No video right now — try again soon");
+        stepSeconds(5);
+        EXPECT_FALSE(notice->gameObject().activeSelf());
+        EXPECT_TRUE(world.findObject("RV_Button")) << "the button stays";
         const std::vector<std::string> lines = adLogLines();
         ASSERT_GE(lines.size(), before + c.logLines.size());
         EXPECT_EQ(std::vector<std::string>(lines.begin() + before,

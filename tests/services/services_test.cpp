@@ -428,7 +428,7 @@ TEST_F(ServicesTest, AnalyticsEventsCarryTheirNamesAndParametersAndLogTheirLines
     EXPECT_EQ(records("analytics_sdk").front()["call"], "initialize");
 }
 
-TEST_F(ServicesTest, TheSocialScreensPauseGameTimeUntilTheGameShowsAgain) {
+TEST_F(ServicesTest, TheSocialScreensPauseGameTimeAndGiveBackTheScaleThatWasInForce) {
     world.createObject("Services").addComponent<FBManager>();
     step();
     analytics->showGame(false);
@@ -438,6 +438,17 @@ TEST_F(ServicesTest, TheSocialScreensPauseGameTimeUntilTheGameShowsAgain) {
     EXPECT_EQ(Time::time(), before);
     analytics->showGame(true);
     EXPECT_EQ(Time::timeScale(), 1);
+
+    // Over a paused game (the pause panel, a tutorial card) the game stays paused after them,
+    // however often they say so.
+    Time::timeScale(0);
+    analytics->showGame(false);
+    analytics->showGame(false);
+    analytics->showGame(true);
+    EXPECT_EQ(Time::timeScale(), 0);
+    analytics->showGame(true);
+    EXPECT_EQ(Time::timeScale(), 0);
+    Time::timeScale(1);
 
     // A failed start is one line; events still go to the SDK.
     platform::SocialAnalytics::useBackend(std::make_unique<platform::SandboxSocialAnalytics>(

@@ -9,6 +9,7 @@
 #include "platform/app/log.h"
 #include "platform/services/remote_config.h"
 #include "platform/services/service_settings.h"
+#include "services/InterstitialPacing.h"
 
 using platform::AdMediation;
 
@@ -50,6 +51,8 @@ std::optional<int> parseInt(std::string_view text) {
 }  // namespace
 
 void AdsManager::onStart() {
+    // The ads service starts once a run: the session the interstitials are paced in.
+    InterstitialPacing::StartSession();
     const platform::ServiceSettings& settings = platform::ServiceSettings::current();
     SdkKey = settings.adSdkKey;
     InterstitialAdUnitId = settings.interstitialAdUnitId;

@@ -7,6 +7,7 @@
 
 #include "bot/LevelBot.h"
 #include "core/GameManager.h"
+#include "core/PreferenceManager.h"
 #include "hud/GameOverScreen_ChestLevel.h"
 #include "hud/UIManager.h"
 #include "platform/app/input.h"
@@ -152,15 +153,19 @@ class AdsFlow : public TracedEngineTest {
     std::vector<std::string> settingNames;
 };
 
-TEST_F(AdsFlow, TheSecondLevelEndShowsATestInterstitialAndTheNextLevelWaitsForItsClose) {
+TEST_F(AdsFlow, TheThirdLevelEndShowsATestInterstitialAndTheNextLevelWaitsForItsClose) {
     platform::Audio::useBackend(nullptr);
     const auto& audio = static_cast<const platform::RecordingAudio&>(platform::Audio::backend());
+    PreferenceManager::HasLaunchedBefore(1);
     launch();
-    winLevel();
-    tap("ReplayButton");
-    EXPECT_EQ(adCalls("show", "interstitial"), 0) << "not at the first level end";
-    ASSERT_EQ(SceneManager::activeSceneBuildIndex(), 1);
-    EXPECT_FALSE(GameManager::instance->isGameOver) << "replayed at once";
+    for (int end = 1; end <= 2; ++end) {
+        SCOPED_TRACE(end);
+        winLevel();
+        tap("ReplayButton");
+        EXPECT_EQ(adCalls("show", "interstitial"), 0) << "not before the third level end";
+        ASSERT_EQ(SceneManager::activeSceneBuildIndex(), 1);
+        EXPECT_FALSE(GameManager::instance->isGameOver) << "replayed at once";
+    }
 
     winLevel();
     tap("NextLevelButton");
@@ -184,7 +189,8 @@ TEST_F(AdsFlow, TheSecondLevelEndShowsATestInterstitialAndTheNextLevelWaitsForIt
     EXPECT_EQ(logLines("QZ: Interstitial"),
               (std::vector<std::string>{"QZ: Interstitial loaded", "QZ: Interstitial dismissed"}));
     EXPECT_EQ(analytics(),
-              (std::vector<std::string>{"Level Achieved 1", "Level Replay 1", "Level Achieved 1"}));
+              (std::vector<std::string>{"Level Achieved 1", "Level Replay 1", "Level Achieved 1",
+                                        "Level Replay 1", "Level Achieved 1"}));
     EXPECT_EQ(adTrace("interstitial"),
               (std::vector<std::string>{"load", "loaded", "show", "displayed", "clicked", "clicked",
                                         "close_shown", "hidden", "load"}));
@@ -210,7 +216,8 @@ TEST_F(AdsFlow, WithoutFillOrWhenTheAdCannotShowTheGameMovesOnAtOnce) {
         restartTrace();
         InterstitialPacing::ResetSession();
         setting("SNEAKY_STINK_AD_SANDBOX_INTERSTITIAL", c.fill);
-        setting("SNEAKY_STINK_INTERSTITIAL_FIRST_LEVEL_END", "1");
+        setting("SNEAKY_STINK_INTERSTITIAL_LEVEL_ENDS", "1");
+        PreferenceManager::HasLaunchedBefore(1);
         launch();
         int callbacks = 0;
         GameObject* services = world.findObject("ReferenceLinker");
@@ -324,6 +331,47 @@ TEST_F(AdsFlow, NoRewardedAdOrOneThatCannotShowGivesNoKeysAndSaysSo) {
         EXPECT_TRUE(screen->activeSelf()) << "the offer stays";
         EXPECT_EQ(Time::timeScale(), 1) << "nothing blocks";
     }
+}
+
+// With every level end allowed one and no wait between them, the pacing's two player-first rules
+// still hold: none in a first launch's first three minutes, and none at a quick retry after a
+// catch.
+TEST_F(AdsFlow, AFirstLaunchPlaysThreeMinutesWithoutAndAQuickRetryAfterACatchShowsNone) {
+    setting("SNEAKY_STINK_INTERSTITIAL_LEVEL_ENDS", "1");
+    setting("SNEAKY_STINK_INTERSTITIAL_MIN_SECONDS", "0");
+    launch();
+    const double launchedAt = Time::unscaledTime();
+    winLevel();
+    tap("ReplayButton");
+    winLevel();
+    tap("NextLevelButton");
+    ASSERT_EQ(SceneManager::activeSceneBuildIndex(), 2);
+    EXPECT_EQ(adCalls("show", "interstitial"), 0) << "a first launch, within three minutes";
+
+    stepSeconds(static_cast<float>(181 - (Time::unscaledTime() - launchedAt)));
+    winLevel();
+    tap("ReplayButton");
+    EXPECT_EQ(adCalls("displayed", "interstitial"), 1) << "three minutes on";
+    stepSeconds(3.5f);
+    tap("AdCloseButton");
+    ASSERT_EQ(SceneManager::activeSceneBuildIndex(), 2);
+
+    // Caught soon after the ad, and straight back in: no ad between the player and the retry.
+    const double replayedAt = Time::unscaledTime();
+    LevelBot bot(LevelBot::Mode::Caught);
+    ASSERT_GE(stepUntil(
+                  [&] {
+                      bot.beforeFrame();
+                      return world.findObject("ReplayButton") != nullptr;
+                  },
+                  60),
+              0);
+    ASSERT_LT(Time::unscaledTime() - replayedAt, InterstitialPacing::kQuickRetrySeconds)
+        << "the catch came late";
+    Input::joystickAxes({0, 0});
+    tap("ReplayButton");
+    EXPECT_EQ(adCalls("show", "interstitial"), 1);
+    EXPECT_EQ(world.findObject("TestAd(Clone)"), nullptr);
 }
 
 TEST_F(AdsFlow, ALevelStartedOnItsOwnPlaysWithoutAdsAndSaysSoOnce) {

@@ -227,6 +227,11 @@ void GameOverScreen::ShowScreen() {
     PreferenceManager::TotalCoins(total + reward);
 
     if (shouldEarnCurrentKey && animateProgress) {
+        // The results wait beyond the right edge, however wide the window makes the canvas.
+        if (earningsPanel)
+            earningsPanel->anchoredPosition(
+                {std::max(earningsPanel->anchoredPosition().x, offScreenRightX(*earningsPanel)),
+                 earningsPanel->anchoredPosition().y});
         if (UnlockedItem) UnlockedItem->fillAmount(howMuchToFillProgressFrom);
         if (UnlockedItemPercentageText)
             UnlockedItemPercentageText->text =
@@ -277,15 +282,16 @@ void GameOverScreen::SlidePanelsIn() {
 }
 
 void GameOverScreen::SetActionBarUI(Transform& actionTrans) {
+    // Apart, not overlapping: each ring carries its tick or cross at its corner.
     if (auto* layout = actionTrans.gameObject().getComponent<platform::HorizontalLayoutGroup>())
-        layout->spacing = -20;
+        layout->spacing = kSummarySpacing;
     for (Transform* child : actionTrans.children()) {
         GameObject& object = child->gameObject();
         if (object.name == barCloneName) {
             child->localScale(glm::vec3(1));
             auto* bar = object.getComponent<ActionFillBar>();
             if (!bar) continue;
-            if (bar->CheckMark) bar->CheckMark->gameObject().setActive(false);
+            if (bar->CheckMark) bar->CheckMark->gameObject().setActive(bar->FillAmount >= 1);
             bar->enabled(false);
             if (bar->overlay) bar->overlay->setActive(false);
             if (bar->FillerRing) bar->FillerRing->gameObject().setActive(false);

@@ -14,6 +14,9 @@
 // HUD asks for it, and it shows itself 1.5 s later.
 class GameOverScreen : public platform::Component {
   public:
+    // Between the rings of the action summary, in canvas units.
+    static constexpr float kSummarySpacing = 16;
+
     bool animateProgress = true;
     platform::Ref<platform::RectTransform> earningsPanel;
     platform::Ref<platform::RectTransform> progressPanel;

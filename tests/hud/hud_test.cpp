@@ -345,7 +345,7 @@ TEST_F(HudTest, ASecondLevelEndIsIgnored) {
     }
 }
 
-TEST_F(HudTest, SummaryCopiesTheBarsAndCrossesOutTheUnfinishedOnes) {
+TEST_F(HudTest, SummaryCopiesTheBarsTicksTheDoneOnesAndCrossesOutTheUnfinishedOnes) {
     play("Level1");
     gm->OnGameStart();
     progress(0, 1);
@@ -356,7 +356,7 @@ TEST_F(HudTest, SummaryCopiesTheBarsAndCrossesOutTheUnfinishedOnes) {
     ASSERT_EQ(screen->actionTranform->childCount(), 1u);
     platform::Transform& summary = *screen->actionTranform->child(0);
     EXPECT_FLOAT_EQ(summary.gameObject().getComponent<platform::HorizontalLayoutGroup>()->spacing,
-                    -20);
+                    GameOverScreen::kSummarySpacing);
     std::vector<bool> crossed;
     for (platform::Transform* child : summary.children()) {
         if (child->gameObject().name == "ActionSpacer(Clone)") {
@@ -367,7 +367,7 @@ TEST_F(HudTest, SummaryCopiesTheBarsAndCrossesOutTheUnfinishedOnes) {
         ActionFillBar& bar = *child->gameObject().getComponent<ActionFillBar>();
         EXPECT_FALSE(bar.enabled());
         EXPECT_EQ(child->localScale(), glm::vec3(1));
-        EXPECT_FALSE(bar.CheckMark->gameObject().activeSelf());
+        EXPECT_EQ(bar.CheckMark->gameObject().activeSelf(), bar.FillAmount >= 1);
         EXPECT_FALSE(bar.overlay->activeSelf());
         EXPECT_FALSE(bar.FillerRing->gameObject().activeSelf());
         EXPECT_EQ(bar.ActionIconImage->sprite.name, "💩");

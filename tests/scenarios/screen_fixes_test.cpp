@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/PreferenceManager.h"
+#include "hud/ActionFillBar.h"
 #include "hud/GameOverScreen.h"
 #include "hud/GameOverScreen_ChestLevel.h"
 #include "hud/UIManager.h"
@@ -85,6 +86,79 @@ TEST_F(ScreenFixes, TheBonusSceneHidesWhatMeansNothingThereAndTreasureScreensSho
     gm->uiManager->ShowBonusLevelGameOver();
     step();
     EXPECT_EQ(chest.CollectedCoins->text, "95");
+}
+
+// The phone sizes the game ships for, upright and on its side.
+constexpr glm::ivec2 kShippedSizes[] = {{720, 1280}, {1080, 1920}, {1080, 2400}, {1920, 1080}};
+
+enum class Placement { On, Off, Partly };
+
+Placement placementOf(const UiRect& rect, glm::ivec2 screen) {
+    const glm::vec2 low = rect.position, high = rect.position + rect.size;
+    const float slack = 0.5f;
+    if (low.x >= -slack && low.y >= -slack && high.x <= screen.x + slack &&
+        high.y <= screen.y + slack)
+        return Placement::On;
+    if (high.x <= slack || high.y <= slack || low.x >= screen.x - slack ||
+        low.y >= screen.y - slack)
+        return Placement::Off;
+    return Placement::Partly;
+}
+
+const char* nameOf(Placement placement) {
+    return placement == Placement::On ? "on" : placement == Placement::Off ? "off" : "partly on";
+}
+
+// Caught halfway through the longest list: each action of the summary shows its mark, a tick
+// when done and a cross when not, side by side without overlap; every panel of the end screen is
+// wholly on the screen or wholly off it, at every moment of a win and of a loss.
+TEST_F(ScreenFixes, TheEndScreenMarksEachActionAndShowsEachPanelWhollyOrNotAtAll) {
+    auto expectPlaced = [](glm::ivec2 size, const char* name, Placement expected) {
+        const Placement placement = placementOf(screenRectOf(name), size);
+        EXPECT_EQ(placement, expected) << name << " is " << nameOf(placement);
+    };
+    for (const glm::ivec2 size : kShippedSizes) {
+        SCOPED_TRACE(testing::PrintToString(size));
+        Canvas::setScreenSize(size.x, size.y);
+        load("Level4");
+        seconds(2);  // the HUD builds its bars one by one
+        ASSERT_EQ(gm->uiManager->FillBars.size(), 4u);
+        for (int done : {0, 1})
+            gm->uiManager->FillBars[done]->FillAmount = 1;
+        gm->GameOver();
+        seconds(2.5f);
+        GameObject* summary = World::current().findObject("ActionSummary");
+        ASSERT_NE(summary, nullptr);
+        std::vector<UiRect> bars;
+        std::vector<bool> ticks, crosses;
+        ASSERT_EQ(summary->transform().childCount(), 1u);
+        for (platform::Transform* child : summary->transform().child(0)->children()) {
+            GameObject& object = child->gameObject();
+            if (object.name != "ActionFillBar(Clone)") continue;
+            const auto& bar = *object.getComponent<ActionFillBar>();
+            bars.push_back(object.getComponent<RectTransform>()->screenRect());
+            ticks.push_back(bar.CheckMark->gameObject().activeInHierarchy());
+            crosses.push_back(bar.Cross->activeInHierarchy());
+        }
+        EXPECT_EQ(ticks, (std::vector<bool>{true, true, false, false}));
+        EXPECT_EQ(crosses, (std::vector<bool>{false, false, true, true}));
+        for (std::size_t i = 1; i < bars.size(); ++i)
+            EXPECT_LE(bars[i - 1].position.x + bars[i - 1].size.x, bars[i].position.x)
+                << "bar " << i << " overlaps the one before";
+        for (const char* panel : {"EarningsPanel", "LevelNavigationPanel", "ActionSummary"})
+            expectPlaced(size, panel, Placement::On);
+
+        load("Level4");
+        win();
+        seconds(2);
+        expectPlaced(size, "ProgressPanel", Placement::On);
+        expectPlaced(size, "EarningsPanel", Placement::Off);
+        expectPlaced(size, "LevelNavigationPanel", Placement::Off);
+        seconds(4);
+        expectPlaced(size, "ProgressPanel", Placement::Off);
+        expectPlaced(size, "EarningsPanel", Placement::On);
+        expectPlaced(size, "LevelNavigationPanel", Placement::On);
+    }
 }
 
 }  // namespace

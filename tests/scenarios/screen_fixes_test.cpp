@@ -5,6 +5,7 @@
 #include "hud/GameOverScreen.h"
 #include "hud/GameOverScreen_ChestLevel.h"
 #include "hud/UIManager.h"
+#include "platform/loop/time.h"
 #include "platform/scene/world.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
@@ -159,6 +160,50 @@ TEST_F(ScreenFixes, TheEndScreenMarksEachActionAndShowsEachPanelWhollyOrNotAtAll
         expectPlaced(size, "EarningsPanel", Placement::On);
         expectPlaced(size, "LevelNavigationPanel", Placement::On);
     }
+}
+
+// The first golden circle and the bonus scene each explain themselves once: a card over play
+// (which goes on) a moment after the start, gone a few seconds later, and never again once seen.
+TEST_F(ScreenFixes, GoldenCircleAndBonusHintsShowOnceEver) {
+    const struct {
+        const char* scene;
+        const char* card;
+        const char* text;
+    } cases[] = {
+        {"Level2", "GoldenCircleHint",
+         "Do it on the golden circle to win a key — 3 keys open the treasure room"},
+        {"Keys+Chest_Scene", "BonusToiletsHint", "Walk to a golden toilet to open it with a key"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        for (const bool again : {false, true}) {
+            load(c.scene);
+            seconds(1.5f);
+            GameObject* card =
+                World::current().findObject(std::string(c.card) + "/HintCanvas/Card");
+            EXPECT_EQ(card != nullptr, !again);
+            if (again) continue;
+            ASSERT_NE(card, nullptr);
+            EXPECT_EQ(
+                card->transform().find("Text")->gameObject().getComponent<platform::Text>()->text,
+                c.text);
+            EXPECT_EQ(platform::Time::timeScale(), 1) << "play goes on";
+            seconds(5);
+            EXPECT_FALSE(card->activeSelf());
+        }
+    }
+}
+
+// The key icon says how many of the three keys are held.
+TEST_F(ScreenFixes, TheKeyIconCountsTheKeysOfThree) {
+    GameManager::keysCollected(1);
+    load("Level2");
+    seconds(1);
+    const platform::Text* count = gm->uiManager->keyCountText.get();
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->text, "1 / 3");
+    gm->OnKeyCollected();
+    EXPECT_EQ(count->text, "2 / 3");
 }
 
 }  // namespace

@@ -162,8 +162,9 @@ TEST_F(ScreenFixes, TheEndScreenMarksEachActionAndShowsEachPanelWhollyOrNotAtAll
     }
 }
 
-// The first golden circle and the bonus scene each explain themselves once: a card over play
-// (which goes on) a moment after the start, gone a few seconds later, and never again once seen.
+// The first golden circle and the bonus scene each explain themselves once: a card over the
+// scene, under the interface (the pause card covers it), a moment after the start, gone a few
+// seconds later, never again once seen; play goes on beneath it.
 TEST_F(ScreenFixes, GoldenCircleAndBonusHintsShowOnceEver) {
     const struct {
         const char* scene;
@@ -178,7 +179,7 @@ TEST_F(ScreenFixes, GoldenCircleAndBonusHintsShowOnceEver) {
         SCOPED_TRACE(c.scene);
         for (const bool again : {false, true}) {
             load(c.scene);
-            seconds(1.5f);
+            seconds(2.5f);
             GameObject* card =
                 World::current().findObject(std::string(c.card) + "/HintCanvas/Card");
             EXPECT_EQ(card != nullptr, !again);

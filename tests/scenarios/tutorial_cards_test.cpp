@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/loop/time.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/rect_transform.h"
@@ -20,7 +21,7 @@ class TutorialCards : public EngineTest {
     ~TutorialCards() override { Prefs::deleteAll(); }
 };
 
-TEST_F(TutorialCards, TheWelcomeCardSlidesUpIntoPlace) {
+TEST_F(TutorialCards, TheWelcomeCardSlidesUpIntoPlaceAndThePauseButtonIsWhole) {
     std::string error;
     ASSERT_TRUE(SceneManager::loadBuildList(error)) << error;
     std::vector<std::string> errors;
@@ -35,6 +36,16 @@ TEST_F(TutorialCards, TheWelcomeCardSlidesUpIntoPlace) {
     EXPECT_LT(rect.anchoredPosition().y, -1000);  // below the screen as it appears
     step(40);                                     // the slide runs on real time
     EXPECT_NEAR(rect.anchoredPosition().y, -200, 1);
+
+    // The pause button behind it has come down into its spot all the same, whole.
+    ASSERT_EQ(Time::timeScale(), 0);
+    step(60);
+    const GameObject* button = World::current().findObject("PauseButton");
+    const GameObject* spot = World::current().findObject("PauseButtonSpot");
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(spot, nullptr);
+    EXPECT_NEAR(glm::distance(button->transform().position(), spot->transform().position()), 0,
+                0.5f);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "player/GoldenToiletHandler.h"
 #include "support/level_scene.h"
 
 using platform::Canvas;
@@ -205,6 +206,26 @@ TEST_F(ScreenFixes, TheKeyIconCountsTheKeysOfThree) {
     EXPECT_EQ(count->text, "1 / 3");
     gm->OnKeyCollected();
     EXPECT_EQ(count->text, "2 / 3");
+}
+
+// In the bonus scene, walking straight at a golden toilet opens it: no wiggling against it.
+TEST_F(ScreenFixes, WalkingStraightAtAGoldenToiletOpensIt) {
+    for (std::size_t which = 0; which < 4; ++which) {
+        SCOPED_TRACE(which);
+        GameManager::keysCollected(3);
+        load("Keys+Chest_Scene");
+        seconds(1);
+        ASSERT_EQ(gm->Toilets.size(), 4u);
+        const GoldenToiletHandler& toilet = *gm->Toilets[which];
+        glm::vec3 to = toilet.transform().position() - player->transform().position();
+        to.y = 0;
+        to = glm::normalize(to);
+        platform::Input::joystickAxes({to.x, to.z});
+        for (int frame = 0; frame < 6 / kFrame && !toilet.isOpened; ++frame)
+            step();
+        platform::Input::joystickAxes({0, 0});
+        EXPECT_TRUE(toilet.isOpened);
+    }
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ const std::string PreferenceManager::Const_SFXState = "SFXState";
 const std::string PreferenceManager::Const_MusicState = "MusicState";
 const std::string PreferenceManager::Const_VibrationState = "VibrationState";
 const std::string PreferenceManager::Const_ReducedMotionState = "ReducedMotionState";
+const std::string PreferenceManager::Const_LaunchedBefore = "LaunchedBefore";
+const std::string PreferenceManager::Const_SeenHint = "SeenHint";
 const std::string PreferenceManager::Const_CoinsCount = "CoinsCount";
 const std::string PreferenceManager::Const_ThreadState = "ThreadState";
 const std::string PreferenceManager::Const_CurrentThread = "CurrentThread";
@@ -146,6 +148,20 @@ int PreferenceManager::ReducedMotion() {
 }
 void PreferenceManager::ReducedMotion(int value) {
     Prefs::setInt(Const_ReducedMotionState, value);
+}
+
+int PreferenceManager::HasLaunchedBefore() {
+    return Prefs::getInt(Const_LaunchedBefore, 0);
+}
+void PreferenceManager::HasLaunchedBefore(int value) {
+    Prefs::setInt(Const_LaunchedBefore, value);
+}
+
+int PreferenceManager::HasSeenHint(const std::string& hint) {
+    return Prefs::getInt(Const_SeenHint + hint, 0);
+}
+void PreferenceManager::HasSeenHint(const std::string& hint, int value) {
+    Prefs::setInt(Const_SeenHint + hint, value);
 }
 
 int PreferenceManager::TotalCoins() {

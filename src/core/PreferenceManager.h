@@ -41,6 +41,10 @@ class PreferenceManager {
     static void CanVibrate(int value);
     static int ReducedMotion();  // default 0: shakes and punches play
     static void ReducedMotion(int value);
+    static int HasLaunchedBefore();  // default 0: this is the game's first launch
+    static void HasLaunchedBefore(int value);
+    static int HasSeenHint(const std::string& hint);  // per hint card, by its name
+    static void HasSeenHint(const std::string& hint, int value);
     static int TotalCoins();
     static void TotalCoins(int value);
     static int ThreadItemState();  // per thread item; 1 while myThreadNumber is 0
@@ -74,6 +78,8 @@ class PreferenceManager {
     static const std::string Const_MusicState;
     static const std::string Const_VibrationState;
     static const std::string Const_ReducedMotionState;
+    static const std::string Const_LaunchedBefore;
+    static const std::string Const_SeenHint;
     static const std::string Const_CoinsCount;
     static const std::string Const_ThreadState;
     static const std::string Const_CurrentThread;

@@ -7,6 +7,7 @@
 #include "core/PreferenceManager.h"
 #include "core/TimeManager.h"
 #include "hud/ActionFillBar.h"
+#include "hud/LevelResultCard.h"
 #include "hud/OffScreen.h"
 #include "hud/UIManager.h"
 #include "platform/math/number_format.h"
@@ -111,6 +112,7 @@ void GameOverScreen::Reflect(platform::TypeBuilder<GameOverScreen>& type) {
         .field("GameOverText", &GameOverScreen::GameOverText)
         .field("actionTranform", &GameOverScreen::actionTranform)
         .field("nextLevelButton", &GameOverScreen::nextLevelButton)
+        .field("resultCard", &GameOverScreen::resultCard)
         .method("OnGameOver", &GameOverScreen::OnGameOver)
         .method("OnNextLevel", &GameOverScreen::OnNextLevel)
         .method("OnReplay", &GameOverScreen::OnReplay)
@@ -151,7 +153,8 @@ void GameOverScreen::onEnable() {
 }
 
 void GameOverScreen::onStart() {
-    if (CollectedCoins) CollectedCoins->text = std::to_string(PreferenceManager::TotalCoins());
+    // The total before this level's reward, which then counts in.
+    if (CollectedCoins) CollectedCoins->text = std::to_string(coinsBefore);
 }
 
 void GameOverScreen::ShowScreen() {
@@ -167,6 +170,11 @@ void GameOverScreen::ShowScreen() {
     if (popularityText && hud && hud->PopularityValueText)
         popularityText->text = hud->PopularityValueText->text;
 
+    using KeyFate = LevelResultCard::KeyFate;
+    const bool keyWon = hud && hud->KeyAlreadyCollected;
+    const KeyFate keyFate = shouldEarnCurrentKey ? (keyWon ? KeyFate::Kept : KeyFate::None)
+                            : GameManager::keysCollected() > 0 ? KeyFate::Lost
+                                                               : KeyFate::None;
     if (shouldEarnCurrentKey)
         gm->OnKeySaved();
     else
@@ -185,7 +193,7 @@ void GameOverScreen::ShowScreen() {
     }
 
     std::string headline;
-    int reward = 0;
+    reward = 0;
     switch (rating) {
         case -1:
             headline = "U Got Caught!";
@@ -203,6 +211,7 @@ void GameOverScreen::ShowScreen() {
             break;
     }
     if (GameOverText) GameOverText->text = headline;
+    if (resultCard) resultCard->Describe(*gm, rating, keyFate);
 
     if (hud && hud->ActionBarContainer && actionTranform) {
         GameObject* summary = copyActionBars(*hud, *hud->ActionBarContainer, *actionTranform);
@@ -216,24 +225,25 @@ void GameOverScreen::ShowScreen() {
                              "the summary needs it and UIManager.ActionBarContainer");
     }
 
-    const int total = PreferenceManager::TotalCoins();
-    Ref<GameOverScreen> self(this);
-    Tweens::value(gameObject(), static_cast<float>(total),
-                  static_cast<float>(total) + static_cast<float>(reward), 0.5f,
-                  [self](float value) {
-                      if (self && self->CollectedCoins)
-                          self->CollectedCoins->text = std::to_string(static_cast<int>(value));
-                  });
-    PreferenceManager::TotalCoins(total + reward);
+    coinsBefore = PreferenceManager::TotalCoins();
+    PreferenceManager::TotalCoins(coinsBefore + reward);
 
     if (shouldEarnCurrentKey && animateProgress) {
+        // The results wait beyond the right edge, however wide the window makes the canvas.
+        if (earningsPanel)
+            earningsPanel->anchoredPosition(
+                {std::max(earningsPanel->anchoredPosition().x, offScreenRightX(*earningsPanel)),
+                 earningsPanel->anchoredPosition().y});
         if (UnlockedItem) UnlockedItem->fillAmount(howMuchToFillProgressFrom);
         if (UnlockedItemPercentageText)
             UnlockedItemPercentageText->text =
                 platform::formatShortest(howMuchToFillProgressFrom * 100) + "%";
+        // The reward flies in once the results card has arrived.
+        if (CollectedCoins) CollectedCoins->text = std::to_string(coinsBefore);
         AnimateProgress();
         return;
     }
+    PayReward();
     if (progressPanel) progressPanel->gameObject().setActive(false);
     if (earningsPanel) earningsPanel->anchoredPosition({0, earningsPanel->anchoredPosition().y});
     if (!levelNavigationPanel) return;
@@ -267,25 +277,46 @@ void GameOverScreen::AnimateProgress() {
     });
 }
 
+void GameOverScreen::PayReward() {
+    if (!CollectedCoins) return;
+    if (resultCard) {
+        resultCard->PayIn(*CollectedCoins, coinsBefore, reward);
+        return;
+    }
+    Ref<GameOverScreen> self(this);
+    Tweens::value(gameObject(), static_cast<float>(coinsBefore),
+                  static_cast<float>(coinsBefore + reward), 0.5f, [self](float value) {
+                      if (self && self->CollectedCoins)
+                          self->CollectedCoins->text = std::to_string(static_cast<int>(value));
+                  });
+}
+
 void GameOverScreen::SlidePanelsIn() {
     // -1500 leaves a landscape window showing part of the panel: go as far as the screen needs.
     if (progressPanel)
         Tweens::moveAnchoredX(*progressPanel, std::min(-1500.0f, offScreenLeftX(*progressPanel)),
                               0.5f);
-    if (earningsPanel) Tweens::moveAnchoredX(*earningsPanel, 0, 0.5f);
+    Ref<GameOverScreen> self(this);
+    if (earningsPanel)
+        Tweens::moveAnchoredX(*earningsPanel, 0, 0.5f).onComplete([self] {
+            if (self) self->PayReward();
+        });
+    else
+        PayReward();
     if (levelNavigationPanel) Tweens::moveAnchoredY(*levelNavigationPanel, 0, 0.5f).delay(0.25f);
 }
 
 void GameOverScreen::SetActionBarUI(Transform& actionTrans) {
+    // Apart, not overlapping: each ring carries its tick or cross at its corner.
     if (auto* layout = actionTrans.gameObject().getComponent<platform::HorizontalLayoutGroup>())
-        layout->spacing = -20;
+        layout->spacing = kSummarySpacing;
     for (Transform* child : actionTrans.children()) {
         GameObject& object = child->gameObject();
         if (object.name == barCloneName) {
             child->localScale(glm::vec3(1));
             auto* bar = object.getComponent<ActionFillBar>();
             if (!bar) continue;
-            if (bar->CheckMark) bar->CheckMark->gameObject().setActive(false);
+            if (bar->CheckMark) bar->CheckMark->gameObject().setActive(bar->FillAmount >= 1);
             bar->enabled(false);
             if (bar->overlay) bar->overlay->setActive(false);
             if (bar->FillerRing) bar->FillerRing->gameObject().setActive(false);

@@ -9,11 +9,16 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
+class LevelResultCard;
+
 // The end screen of a normal level, won or lost: stars, coin reward, popularity, the action
 // summary, the unlock progress, the level's key, and replay / next level. Starts inactive; the
 // HUD asks for it, and it shows itself 1.5 s later.
 class GameOverScreen : public platform::Component {
   public:
+    // Between the rings of the action summary, in canvas units.
+    static constexpr float kSummarySpacing = 16;
+
     bool animateProgress = true;
     platform::Ref<platform::RectTransform> earningsPanel;
     platform::Ref<platform::RectTransform> progressPanel;
@@ -29,6 +34,7 @@ class GameOverScreen : public platform::Component {
     platform::Ref<platform::Text> GameOverText;
     platform::Ref<platform::Transform> actionTranform;  // parent of the action summary
     platform::Ref<platform::GameObject> nextLevelButton;
+    platform::Ref<LevelResultCard> resultCard;  // level number, key, reason, reward flight
 
     void onEnable() override;
     void onStart() override;
@@ -47,6 +53,9 @@ class GameOverScreen : public platform::Component {
     void ShowScreen();
     void AnimateProgress();
     void SlidePanelsIn();
+    void PayReward();
 
     bool shouldEarnCurrentKey = false;
+    int coinsBefore = 0;  // the stored total before this level's reward
+    int reward = 0;
 };

@@ -18,6 +18,10 @@ float offScreenLeftX(const platform::RectTransform& panel) {
     return -(parentSize(panel).x * 0.5f + panel.size().x);
 }
 
+float offScreenRightX(const platform::RectTransform& panel) {
+    return -offScreenLeftX(panel);
+}
+
 float offScreenTopY(const platform::RectTransform& panel) {
     return parentSize(panel).y * 0.5f + panel.size().y;
 }

@@ -62,6 +62,7 @@ void UIManager::Reflect(platform::TypeBuilder<UIManager>& type) {
     type.field("CollectedCoins", &UIManager::CollectedCoins)
         .field("GameplayScreen", &UIManager::GameplayScreen)
         .field("activeKeySprite", &UIManager::activeKeySprite)
+        .field("keyCountText", &UIManager::keyCountText)
         .field("ShamePanel", &UIManager::ShamePanel)
         .field("ActionDoneCheckmark", &UIManager::ActionDoneCheckmark)
         .field("NextText", &UIManager::NextText)
@@ -240,6 +241,11 @@ void UIManager::UpdateUI() {
 void UIManager::UpdateKeys() {
     if (activeKeySprite) activeKeySprite->setActive(true);
     KeyAlreadyCollected = true;
+    ShowKeyCount();
+}
+
+void UIManager::ShowKeyCount() {
+    if (keyCountText) keyCountText->text = std::to_string(GameManager::keysCollected()) + " / 3";
 }
 
 void UIManager::CheckKey() {
@@ -258,6 +264,7 @@ void UIManager::CheckKey() {
         return;
     }
 
+    ShowKeyCount();
     GameManager* gm = manager();
     if (!gm) return;
     const std::string level = std::to_string(gm->myLevelNumber);

@@ -28,6 +28,7 @@ class UIManager : public platform::Component {
     platform::Ref<platform::Text> CollectedCoins;  // looked up by path when left empty
     platform::Ref<platform::GameObject> GameplayScreen;
     platform::Ref<platform::GameObject> activeKeySprite;
+    platform::Ref<platform::Text> keyCountText;  // "1 / 3": the keys held of the three
     platform::Ref<platform::RectTransform> ShamePanel;
     platform::Ref<platform::GameObject> ActionDoneCheckmark;
     platform::Ref<platform::GameObject> NextText;
@@ -85,6 +86,7 @@ class UIManager : public platform::Component {
     static void Reflect(platform::TypeBuilder<UIManager>& type);
 
   private:
+    void ShowKeyCount();
     void SubscribeToPlayer();
     void HideReminder();
     void StopReminder();

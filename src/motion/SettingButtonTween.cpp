@@ -15,6 +15,7 @@ void SettingButtonTween::Reflect(platform::TypeBuilder<SettingButtonTween>& type
         .field("tweenTypeUp", &SettingButtonTween::tweenTypeUp)
         .field("delay", &SettingButtonTween::delay)
         .field("delayUp", &SettingButtonTween::delayUp)
+        .field("realTime", &SettingButtonTween::realTime)
         .method("GoDown", &SettingButtonTween::GoDown)
         .method("PlayDown", &SettingButtonTween::PlayDown)
         .method("GoUp", &SettingButtonTween::GoUp)
@@ -26,7 +27,14 @@ void SettingButtonTween::onStart() {
 }
 
 void SettingButtonTween::GoDown() {
-    callLater("PlayDown", delay);
+    if (!realTime) {
+        callLater("PlayDown", delay);
+        return;
+    }
+    Ref<SettingButtonTween> self(this);
+    Tweens::delayedCall(gameObject(), delay, [self] {
+        if (self) self->PlayDown();
+    }).realTime();
 }
 
 void SettingButtonTween::PlayDown() {
@@ -35,7 +43,7 @@ void SettingButtonTween::PlayDown() {
         platform::logError(gameObject().name + ": SettingButtonTween.target is not set");
         return;
     }
-    Tweens::move(gameObject(), target->position(), timeToTween).ease(tweenType);
+    Tweens::move(gameObject(), target->position(), timeToTween).ease(tweenType).realTime(realTime);
 }
 
 void SettingButtonTween::GoUp() {

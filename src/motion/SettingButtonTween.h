@@ -16,6 +16,9 @@ class SettingButtonTween : public platform::Component {
     platform::Ease tweenTypeUp = platform::Ease::Linear;  // the move up
     float delay = 0;    // seconds of game time before the move down
     float delayUp = 0;  // seconds of game time before the move up
+    // Both moves and their delays on real time: a button that must be in place even when play
+    // stops at once (the pause button under a first tutorial card).
+    bool realTime = false;
 
     void onStart() override;
 

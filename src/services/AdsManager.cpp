@@ -10,6 +10,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/services/remote_config.h"
 #include "platform/services/service_settings.h"
+#include "services/InterstitialPacing.h"
 
 using platform::AdMediation;
 
@@ -51,6 +52,8 @@ std::optional<int> parseInt(std::string_view text) {
 }  // namespace
 
 void AdsManager::onStart() {
+    // The ads service starts once a run: the session the interstitials are paced in.
+    InterstitialPacing::StartSession();
     const platform::ServiceSettings& settings = platform::ServiceSettings::current();
     SdkKey = settings.adSdkKey;
     InterstitialAdUnitId = settings.interstitialAdUnitId;

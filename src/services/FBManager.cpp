@@ -44,7 +44,15 @@ void FBManager::InitCallback() {
 }
 
 void FBManager::OnHideGame(bool isGameShown) {
-    platform::Time::timeScale(isGameShown ? 1.0f : 0.0f);
+    if (!isGameShown) {
+        // A second cover keeps the scale from before the first.
+        if (!timeScaleWhenHidden) timeScaleWhenHidden = platform::Time::timeScale();
+        platform::Time::timeScale(0);
+        return;
+    }
+    if (!timeScaleWhenHidden) return;
+    platform::Time::timeScale(*timeScaleWhenHidden);
+    timeScaleWhenHidden.reset();
 }
 
 void FBManager::FBLevelReplayEvent(const std::string& levelNumber) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/object/component.h"
@@ -17,4 +18,9 @@ class FBManager : public platform::Component {
     void FBCollectKeyEvent();
 
     static void Reflect(platform::TypeBuilder<FBManager>& type);
+
+  private:
+    // The time scale in force when the SDK's screens covered the game; restored when they go, so
+    // that a pause panel or a tutorial card under them stays paused.
+    std::optional<float> timeScaleWhenHidden;
 };

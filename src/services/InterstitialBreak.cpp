@@ -1,5 +1,6 @@
 #include "services/InterstitialBreak.h"
 
+#include "core/GameManager.h"
 #include "platform/services/ad_mediation.h"
 #include "services/AdsManager.h"
 #include "services/InterstitialPacing.h"
@@ -9,13 +10,17 @@ REGISTER_COMPONENT(InterstitialBreak);
 void InterstitialBreak::Reflect(platform::TypeBuilder<InterstitialBreak>& type) {
     type.field("adsManager", &InterstitialBreak::adsManager)
         .field("afterAd", &InterstitialBreak::afterAd)
+        .field("isReplay", &InterstitialBreak::isReplay)
         .method("Show", &InterstitialBreak::Show);
 }
 
 void InterstitialBreak::Show() {
     // A second tap while the ad is up or about to be asked for starts no second break.
     if (waitingOn) return;
-    const bool mayShow = InterstitialPacing::LevelEndMayShowAd();
+    // A level that ends without a win ends in a catch.
+    const GameManager* gm = GameManager::instance.get();
+    const bool afterCatch = gm && !gm->shouldEarnCurrentKey;
+    const bool mayShow = InterstitialPacing::LevelEndMayShowAd(isReplay && afterCatch);
     ::AdsManager* ads = adsManager.get();
     if (!mayShow || !ads) {
         afterAd.Invoke();
@@ -36,6 +41,7 @@ void InterstitialBreak::OnAdDisplayed(const std::string&) {
 
 void InterstitialBreak::OnAdEnded() {
     stopWaiting();
+    InterstitialPacing::BreakEnded();
     afterAd.Invoke();
 }
 

@@ -9,22 +9,30 @@ void RewardedAdButton::Reflect(platform::TypeBuilder<RewardedAdButton>& type) {
     type.field("adsManager", &RewardedAdButton::adsManager)
         .field("placement", &RewardedAdButton::placement)
         .field("onReward", &RewardedAdButton::onReward)
-        .method("Show", &RewardedAdButton::Show);
+        .field("noAdNotice", &RewardedAdButton::noAdNotice)
+        .field("noticeSeconds", &RewardedAdButton::noticeSeconds)
+        .method("Show", &RewardedAdButton::Show)
+        .method("HideNoAdNotice", &RewardedAdButton::HideNoAdNotice);
 }
 
 void RewardedAdButton::Show() {
     ::AdsManager* ads = adsManager.get();
-    if (!ads) return;
+    if (!ads) {
+        ShowNoAdNotice();
+        return;
+    }
     // CallbackEvent is shared with the interstitial: it means this reward only while the
-    // rewarded ad asked for here is up. With none ready the ads manager just says so.
+    // rewarded ad asked for here is up. With none ready the ads manager just logs it.
     platform::AdMediationBackend& sdk = platform::AdMediation::backend();
-    if (!waitingOn && sdk.isRewardedAdReady(ads->RewardedAdUnitId)) {
+    const bool ready = sdk.isRewardedAdReady(ads->RewardedAdUnitId);
+    if (!waitingOn && ready) {
         waitingOn = ads;
         ads->CallbackEvent.listeners().add(this, &RewardedAdButton::OnRewardGranted);
         sdk.rewarded.hidden.add(this, &RewardedAdButton::OnAdGone);
         sdk.rewarded.displayFailed.add(this, &RewardedAdButton::OnAdFailed);
     }
     ads->ShowRewardedAd(placement);
+    if (!ready) ShowNoAdNotice();
 }
 
 void RewardedAdButton::OnRewardGranted() {
@@ -38,6 +46,19 @@ void RewardedAdButton::OnAdGone(const std::string&) {
 
 void RewardedAdButton::OnAdFailed(const std::string&, int) {
     stopWaiting();
+    ShowNoAdNotice();
+}
+
+void RewardedAdButton::ShowNoAdNotice() {
+    platform::GameObject* notice = noAdNotice.get();
+    if (!notice) return;
+    notice->setActive(true);
+    cancelCall("HideNoAdNotice");
+    callLater("HideNoAdNotice", noticeSeconds);
+}
+
+void RewardedAdButton::HideNoAdNotice() {
+    if (platform::GameObject* notice = noAdNotice.get()) notice->setActive(false);
 }
 
 void RewardedAdButton::onDestroy() {

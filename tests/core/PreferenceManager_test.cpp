@@ -44,6 +44,7 @@ const StoredProperty kStored[] = {
     {PROPERTY(CanPlayMusic), nullptr, 0, "MusicState", 1},
     {PROPERTY(CanVibrate), nullptr, 0, "VibrationState", 1},
     {PROPERTY(TotalCoins), nullptr, 0, "CoinsCount", 0},
+    {PROPERTY(HasLaunchedBefore), nullptr, 0, "LaunchedBefore", 0},
     {PROPERTY(ThreadItemState), &PreferenceManager::myThreadNumber, -3, "ThreadState-3", 0},
     {PROPERTY(CurrentThread), nullptr, 0, "CurrentThread", 0},
     {PROPERTY(WasThreadDeclined), &PreferenceManager::myThreadNumber, 0, "WasDeclinedThread0", 0},

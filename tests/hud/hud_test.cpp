@@ -11,6 +11,7 @@
 #include "hud/ActionFillBar.h"
 #include "hud/GameOverScreen.h"
 #include "hud/GameOverScreen_ChestLevel.h"
+#include "hud/LevelResultCard.h"
 #include "hud/UIManager.h"
 #include "platform/graphics/sprite_renderer.h"
 #include "platform/prefs/prefs_store.h"
@@ -276,11 +277,18 @@ TEST_F(HudTest, EndScreenRatesPaysAndKeepsOrLosesTheKey) {
         int coins;
         int keysAfter;
         const char* keyListAfter;
+        bool keyWon;          // the golden circle's key was picked up in the level
+        const char* keyFate;  // what the results card says of the key, and why the rating
+        const char* reason;
     } cases[] = {
-        {"kept popularity", true, 100, false, 3, "AWESOME!", 30, 2, "2,"},
-        {"lost some", true, 95, false, 1, "Try Harder!", 10, 2, "2,"},
-        {"caught", false, 0, false, -1, "U Got Caught!", 0, 1, ""},
-        {"time over", false, 100, true, 0, "Oh Crap!", 0, 1, ""},
+        {"kept popularity", true, 100, false, 3, "AWESOME!", 30, 2, "2,", true, "🔑 KEY KEPT",
+         "Never seen: all three stars!"},
+        {"lost some", true, 95, false, 1, "Try Harder!", 10, 2, "2,", false, "NO KEY THIS TIME",
+         "Seen by a neighbour: popularity 100 → 95"},
+        {"caught", false, 0, false, -1, "U Got Caught!", 0, 1, "", true, "🔑 KEY LOST",
+         "Caught by the neighbour: she saw it all!"},
+        {"time over", false, 100, true, 0, "Oh Crap!", 0, 1, "", false, "🔑 KEY LOST",
+         "Out of time!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,6 +298,7 @@ TEST_F(HudTest, EndScreenRatesPaysAndKeepsOrLosesTheKey) {
         gm->OnGameStart();
         gm->popularity = c.popularity;
         gm->timeManager->timeOver = c.timeOver;
+        hud->KeyAlreadyCollected = c.keyWon;
         EXPECT_EQ(screen->GetStarsBasedOnPerformance(), c.rating);
 
         if (c.won)
@@ -307,6 +316,22 @@ TEST_F(HudTest, EndScreenRatesPaysAndKeepsOrLosesTheKey) {
         if (!c.won) {
             EXPECT_EQ(screen->levelNavigationPanel->anchoredPosition().y, 0);
         }
+        ASSERT_TRUE(screen->resultCard);
+        const LevelResultCard& card = *screen->resultCard;
+        EXPECT_EQ(card.levelText->text, "LEVEL 2");
+        EXPECT_EQ(card.keyText->text, c.keyFate);
+        EXPECT_EQ(card.reasonText->text, c.reason);
+        // The counter shows the total before the level until the reward has flown in.
+        EXPECT_EQ(screen->CollectedCoins->text, "0");
+        seconds(2.9f);
+        if (c.coins > 0) {
+            EXPECT_TRUE(card.rewardText->gameObject().activeSelf()) << "on its way";
+            EXPECT_EQ(card.rewardText->text, "+" + std::to_string(c.coins));
+            EXPECT_EQ(screen->CollectedCoins->text, "0");
+        }
+        seconds(1.5f);
+        EXPECT_FALSE(card.rewardText->gameObject().activeSelf());
+        EXPECT_EQ(screen->CollectedCoins->text, std::to_string(c.coins));
     }
 }
 
@@ -345,7 +370,7 @@ TEST_F(HudTest, ASecondLevelEndIsIgnored) {
     }
 }
 
-TEST_F(HudTest, SummaryCopiesTheBarsAndCrossesOutTheUnfinishedOnes) {
+TEST_F(HudTest, SummaryCopiesTheBarsTicksTheDoneOnesAndCrossesOutTheUnfinishedOnes) {
     play("Level1");
     gm->OnGameStart();
     progress(0, 1);
@@ -356,7 +381,7 @@ TEST_F(HudTest, SummaryCopiesTheBarsAndCrossesOutTheUnfinishedOnes) {
     ASSERT_EQ(screen->actionTranform->childCount(), 1u);
     platform::Transform& summary = *screen->actionTranform->child(0);
     EXPECT_FLOAT_EQ(summary.gameObject().getComponent<platform::HorizontalLayoutGroup>()->spacing,
-                    -20);
+                    GameOverScreen::kSummarySpacing);
     std::vector<bool> crossed;
     for (platform::Transform* child : summary.children()) {
         if (child->gameObject().name == "ActionSpacer(Clone)") {
@@ -367,7 +392,7 @@ TEST_F(HudTest, SummaryCopiesTheBarsAndCrossesOutTheUnfinishedOnes) {
         ActionFillBar& bar = *child->gameObject().getComponent<ActionFillBar>();
         EXPECT_FALSE(bar.enabled());
         EXPECT_EQ(child->localScale(), glm::vec3(1));
-        EXPECT_FALSE(bar.CheckMark->gameObject().activeSelf());
+        EXPECT_EQ(bar.CheckMark->gameObject().activeSelf(), bar.FillAmount >= 1);
         EXPECT_FALSE(bar.overlay->activeSelf());
         EXPECT_FALSE(bar.FillerRing->gameObject().activeSelf());
         EXPECT_EQ(bar.ActionIconImage->sprite.name, "💩");

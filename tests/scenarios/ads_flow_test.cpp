@@ -7,6 +7,7 @@
 
 #include "bot/LevelBot.h"
 #include "core/GameManager.h"
+#include "core/PreferenceManager.h"
 #include "hud/GameOverScreen_ChestLevel.h"
 #include "hud/UIManager.h"
 #include "platform/app/input.h"
@@ -18,6 +19,7 @@
 #include "platform/services/ad_mediation.h"
 #include "platform/services/service_settings.h"
 #include "platform/services/social_analytics.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui_input.h"
 #include "player/GoldenToiletHandler.h"
 #include "player/PlayerController.h"
@@ -151,15 +153,19 @@ class AdsFlow : public TracedEngineTest {
     std::vector<std::string> settingNames;
 };
 
-TEST_F(AdsFlow, TheSecondLevelEndShowsATestInterstitialAndTheNextLevelWaitsForItsClose) {
+TEST_F(AdsFlow, TheThirdLevelEndShowsATestInterstitialAndTheNextLevelWaitsForItsClose) {
     platform::Audio::useBackend(nullptr);
     const auto& audio = static_cast<const platform::RecordingAudio&>(platform::Audio::backend());
+    PreferenceManager::HasLaunchedBefore(1);
     launch();
-    winLevel();
-    tap("ReplayButton");
-    EXPECT_EQ(adCalls("show", "interstitial"), 0) << "not at the first level end";
-    ASSERT_EQ(SceneManager::activeSceneBuildIndex(), 1);
-    EXPECT_FALSE(GameManager::instance->isGameOver) << "replayed at once";
+    for (int end = 1; end <= 2; ++end) {
+        SCOPED_TRACE(end);
+        winLevel();
+        tap("ReplayButton");
+        EXPECT_EQ(adCalls("show", "interstitial"), 0) << "not before the third level end";
+        ASSERT_EQ(SceneManager::activeSceneBuildIndex(), 1);
+        EXPECT_FALSE(GameManager::instance->isGameOver) << "replayed at once";
+    }
 
     winLevel();
     tap("NextLevelButton");
@@ -183,7 +189,8 @@ TEST_F(AdsFlow, TheSecondLevelEndShowsATestInterstitialAndTheNextLevelWaitsForIt
     EXPECT_EQ(logLines("QZ: Interstitial"),
               (std::vector<std::string>{"QZ: Interstitial loaded", "QZ: Interstitial dismissed"}));
     EXPECT_EQ(analytics(),
-              (std::vector<std::string>{"Level Achieved 1", "Level Replay 1", "Level Achieved 1"}));
+              (std::vector<std::string>{"Level Achieved 1", "Level Replay 1", "Level Achieved 1",
+                                        "Level Replay 1", "Level Achieved 1"}));
     EXPECT_EQ(adTrace("interstitial"),
               (std::vector<std::string>{"load", "loaded", "show", "displayed", "clicked", "clicked",
                                         "close_shown", "hidden", "load"}));
@@ -209,7 +216,8 @@ TEST_F(AdsFlow, WithoutFillOrWhenTheAdCannotShowTheGameMovesOnAtOnce) {
         restartTrace();
         InterstitialPacing::ResetSession();
         setting("SNEAKY_STINK_AD_SANDBOX_INTERSTITIAL", c.fill);
-        setting("SNEAKY_STINK_INTERSTITIAL_FIRST_LEVEL_END", "1");
+        setting("SNEAKY_STINK_INTERSTITIAL_LEVEL_ENDS", "1");
+        PreferenceManager::HasLaunchedBefore(1);
         launch();
         int callbacks = 0;
         GameObject* services = world.findObject("ReferenceLinker");
@@ -282,7 +290,7 @@ TEST_F(AdsFlow, TheBonusKeysComeWithARewardedAdWatchedToTheEndAndNotWithOneClose
     EXPECT_EQ(analytics(), std::vector<std::string>{"Level Achieved 1"});
 }
 
-TEST_F(AdsFlow, NoRewardedAdOrOneThatCannotShowGivesNoKeys) {
+TEST_F(AdsFlow, NoRewardedAdOrOneThatCannotShowGivesNoKeysAndSaysSo) {
     const struct {
         const char* fill;
         std::vector<std::string> logLines;  // of the rewarded ad, from the tap on
@@ -303,7 +311,16 @@ TEST_F(AdsFlow, NoRewardedAdOrOneThatCannotShowGivesNoKeys) {
         ASSERT_NE(screen, nullptr);
         const std::size_t before = adLogLines().size();
         tap("RV_Button");
-        stepSeconds(6);
+        stepSeconds(1);
+        // The player is told, for a moment, and may try again.
+        const platform::Transform* notice = screen->transform().find("Panel/NoAdNotice");
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->gameObject().activeInHierarchy());
+        EXPECT_EQ(notice->gameObject().getComponent<platform::Text>()->text,
+                  "No video right now — try again soon");
+        stepSeconds(5);
+        EXPECT_FALSE(notice->gameObject().activeSelf());
+        EXPECT_TRUE(world.findObject("RV_Button")) << "the button stays";
         const std::vector<std::string> lines = adLogLines();
         ASSERT_GE(lines.size(), before + c.logLines.size());
         EXPECT_EQ(std::vector<std::string>(lines.begin() + before,
@@ -314,6 +331,47 @@ TEST_F(AdsFlow, NoRewardedAdOrOneThatCannotShowGivesNoKeys) {
         EXPECT_TRUE(screen->activeSelf()) << "the offer stays";
         EXPECT_EQ(Time::timeScale(), 1) << "nothing blocks";
     }
+}
+
+// With every level end allowed one and no wait between them, the pacing's two player-first rules
+// still hold: none in a first launch's first three minutes, and none at a quick retry after a
+// catch.
+TEST_F(AdsFlow, AFirstLaunchPlaysThreeMinutesWithoutAndAQuickRetryAfterACatchShowsNone) {
+    setting("SNEAKY_STINK_INTERSTITIAL_LEVEL_ENDS", "1");
+    setting("SNEAKY_STINK_INTERSTITIAL_MIN_SECONDS", "0");
+    launch();
+    const double launchedAt = Time::unscaledTime();
+    winLevel();
+    tap("ReplayButton");
+    winLevel();
+    tap("NextLevelButton");
+    ASSERT_EQ(SceneManager::activeSceneBuildIndex(), 2);
+    EXPECT_EQ(adCalls("show", "interstitial"), 0) << "a first launch, within three minutes";
+
+    stepSeconds(static_cast<float>(181 - (Time::unscaledTime() - launchedAt)));
+    winLevel();
+    tap("ReplayButton");
+    EXPECT_EQ(adCalls("displayed", "interstitial"), 1) << "three minutes on";
+    stepSeconds(3.5f);
+    tap("AdCloseButton");
+    ASSERT_EQ(SceneManager::activeSceneBuildIndex(), 2);
+
+    // Caught soon after the ad, and straight back in: no ad between the player and the retry.
+    const double replayedAt = Time::unscaledTime();
+    LevelBot bot(LevelBot::Mode::Caught);
+    ASSERT_GE(stepUntil(
+                  [&] {
+                      bot.beforeFrame();
+                      return world.findObject("ReplayButton") != nullptr;
+                  },
+                  60),
+              0);
+    ASSERT_LT(Time::unscaledTime() - replayedAt, InterstitialPacing::kQuickRetrySeconds)
+        << "the catch came late";
+    Input::joystickAxes({0, 0});
+    tap("ReplayButton");
+    EXPECT_EQ(adCalls("show", "interstitial"), 1);
+    EXPECT_EQ(world.findObject("TestAd(Clone)"), nullptr);
 }
 
 TEST_F(AdsFlow, ALevelStartedOnItsOwnPlaysWithoutAdsAndSaysSoOnce) {

@@ -236,11 +236,15 @@ TEST_F(BotInTheBonusScene, OpensAToiletPerKeyThenTapsNextToTheLevelAfterTheOneLe
     Prefs::deleteAll();
 }
 
-// The whole game from the launch scene with an empty store, the bot at the controls of the
-// real program: it plays on through the levels, into the bonus scene once the keys of levels
-// 2 to 4 are won, opens its toilets, and goes on to the last level and round to the first.
+// The whole game from the launch scene, its second launch, the bot at the controls of the real
+// program: it plays on through the levels, into the bonus scene once the keys of levels 2 to 4
+// are won, opens its toilets, and goes on to the last level and round to the first.
 TEST(BotRun, FromLaunchTheWinBotPlaysEveryLevelInOrderWithTheBonusSceneAfterTheFourth) {
     const fs::path dir = freshTestFolder("sneaky-bot");
+    // A first launch shows no interstitial in its first minutes; the bot must meet one.
+    ASSERT_EQ(
+        runGame("--headless --scene 0 --seconds 1 --prefs " + (dir / "prefs.db").string()).exitCode,
+        0);
     const GameRun r =
         runGame("--headless --scene 0 --bot win --seconds 420 --trace " +
                 (dir / "trace.jsonl").string() + " --prefs " + (dir / "prefs.db").string());

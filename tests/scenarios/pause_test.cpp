@@ -157,4 +157,19 @@ TEST_F(Pause, ThePanelStartsWhollyOffScreenAtAnyWindowShape) {
     platform::Canvas::setScreenSize(1080, 1920);
 }
 
+// Every row of the pause card speaks in one size of type.
+TEST_F(Pause, TheCardsRowsShareOneFontSize) {
+    const platform::Transform* card = panel().transform().find("Card");
+    ASSERT_NE(card, nullptr);
+    for (const char* row :
+         {"ReplayButton", "SoundToggle", "MusicToggle", "VibrationToggle", "MotionToggle"}) {
+        const platform::Transform* label = card->find(std::string(row) + "/Label");
+        ASSERT_NE(label, nullptr) << row;
+        EXPECT_EQ(
+            label->gameObject().getComponent<platform::Text>()->fontSize,
+            card->find("ResumeButton/Label")->gameObject().getComponent<platform::Text>()->fontSize)
+            << row;
+    }
+}
+
 }  // namespace

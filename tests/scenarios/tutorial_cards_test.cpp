@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "hud/PauseMenu.h"
 #include "platform/app/input.h"
+#include "platform/loop/time.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/joystick.h"
@@ -55,7 +56,7 @@ class TutorialCards : public EngineTest {
     }
 };
 
-TEST_F(TutorialCards, TheWelcomeCardSlidesUpIntoPlace) {
+TEST_F(TutorialCards, TheWelcomeCardSlidesUpIntoPlaceAndThePauseButtonIsWhole) {
     loadLevel1();
     GameObject* card = nullptr;
     for (int frame = 0; frame < 300 && !card; ++frame) {
@@ -67,6 +68,16 @@ TEST_F(TutorialCards, TheWelcomeCardSlidesUpIntoPlace) {
     EXPECT_LT(rect.anchoredPosition().y, -1000);  // below the screen as it appears
     step(40);                                     // the slide runs on real time
     EXPECT_NEAR(rect.anchoredPosition().y, -200, 1);
+
+    // The pause button behind it has come down into its spot all the same, whole.
+    ASSERT_EQ(Time::timeScale(), 0);
+    step(60);
+    const GameObject* button = World::current().findObject("PauseButton");
+    const GameObject* spot = World::current().findObject("PauseButtonSpot");
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(spot, nullptr);
+    EXPECT_NEAR(glm::distance(button->transform().position(), spot->transform().position()), 0,
+                0.5f);
 }
 
 // Space, HOLD, the stick and the back key under the welcome card: nothing starts, no spot goes,

@@ -337,33 +337,65 @@ TEST_F(ServicesTest, TheConsentQuestionIsAskedOnceAndItsAnswerSetsTheAdsUp) {
 }
 
 // A level end's break: whether the control's own action waits for a test interstitial, at each
-// level end of one session, with the real seconds since the session's last break.
-TEST_F(ServicesTest, InterstitialBreaksComeFromTheSecondLevelEndAndAtLeastAMinuteApart) {
+// level end of one session, with the real seconds since the previous level end, and whether it is
+// a REPLAY after a catch or a NEXT after a win.
+TEST_F(ServicesTest,
+       InterstitialBreaksComeAtMostOnceInThreeLevelEndsTwoMinutesApartAndNotAtAQuickRetry) {
     struct LevelEnd {
-        double secondsBefore;  // real seconds since the last level end
+        double secondsBefore;  // real seconds since the previous level end
+        bool replayAfterCatch;
         bool showsAd;
     };
     const struct {
         const char* name;
-        const char* firstLevelEnd;  // settings; empty for the defaults
+        const char* levelEnds;  // settings; empty for the defaults
         const char* minSeconds;
         std::vector<LevelEnd> ends;
     } cases[] = {
-        {"defaults", "", "", {{0, false}, {10, true}, {30, false}, {29, false}, {2, true}}},
-        {"from the first, 20 s apart", "1", "20", {{0, true}, {19, false}, {2, true}}},
-        {"every third level end on", "3", "0", {{0, false}, {1, false}, {1, true}, {1, true}}},
+        {"defaults: the third level end, then two minutes and three level ends later",
+         "",
+         "",
+         {{0, false, false},
+          {40, false, false},
+          {40, false, true},
+          {30, false, false},
+          {30, false, false},
+          {30, false, false},
+          {40, false, true}}},
+        {"a quick REPLAY after a catch never; a slow one and a quick NEXT may",
+         "1",
+         "0",
+         {{0, false, true},
+          {29, true, false},
+          {31, true, true},
+          {5, false, true},
+          {20, true, false}}},
+        {"every level end, 20 s apart",
+         "1",
+         "20",
+         {{0, false, true}, {19, false, false}, {2, false, true}}},
+        {"one in two level ends",
+         "2",
+         "0",
+         {{0, false, false}, {1, false, true}, {1, false, false}, {1, false, true}}},
     };
     useAds({.initializeSeconds = 0.1, .loadSeconds = 0.5});
     AdsManager& manager = makeAdsManager();
-    platform::GameObject& next = world.createObject("NextLevelButton");
-    InterstitialBreak& pause = *next.addComponent<InterstitialBreak>();
-    pause.adsManager = &manager;
+    GameManager& level = *world.createObject("GameManager").addComponent<GameManager>();
+    InterstitialBreak& next =
+        *world.createObject("NextLevelButton").addComponent<InterstitialBreak>();
+    InterstitialBreak& replay =
+        *world.createObject("ReplayButton").addComponent<InterstitialBreak>();
+    replay.isReplay = true;
     int movedOn = 0;
-    pause.afterAd.listeners().add(this, [&] { ++movedOn; });
+    for (InterstitialBreak* pause : {&next, &replay}) {
+        pause->adsManager = &manager;
+        pause->afterAd.listeners().add(this, [&] { ++movedOn; });
+    }
     stepSeconds(1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        setenv("SNEAKY_STINK_INTERSTITIAL_FIRST_LEVEL_END", c.firstLevelEnd, 1);
+        setenv("SNEAKY_STINK_INTERSTITIAL_LEVEL_ENDS", c.levelEnds, 1);
         setenv("SNEAKY_STINK_INTERSTITIAL_MIN_SECONDS", c.minSeconds, 1);
         platform::ServiceSettings::reload();
         InterstitialPacing::ResetSession();
@@ -371,6 +403,8 @@ TEST_F(ServicesTest, InterstitialBreaksComeFromTheSecondLevelEndAndAtLeastAMinut
             SCOPED_TRACE(i + 1);
             stepSeconds(c.ends[i].secondsBefore);
             ASSERT_FALSE(ads->isShowing(AdFormat::Interstitial));
+            level.shouldEarnCurrentKey = !c.ends[i].replayAfterCatch;
+            InterstitialBreak& pause = c.ends[i].replayAfterCatch ? replay : next;
             const int before = movedOn;
             pause.Show();
             EXPECT_EQ(ads->isShowing(AdFormat::Interstitial), c.ends[i].showsAd);
@@ -382,23 +416,54 @@ TEST_F(ServicesTest, InterstitialBreaksComeFromTheSecondLevelEndAndAtLeastAMinut
             stepSeconds(0.6);  // the next one loads
         }
     }
-    // An ad that fails to display is a break without an ad: the next level end may show one.
-    unsetenv("SNEAKY_STINK_INTERSTITIAL_FIRST_LEVEL_END");
-    unsetenv("SNEAKY_STINK_INTERSTITIAL_MIN_SECONDS");
+
+    // The first launch ever: none in its first three minutes, whatever the settings; the next
+    // launch knows it is not the first.
+    setenv("SNEAKY_STINK_INTERSTITIAL_LEVEL_ENDS", "1", 1);
+    setenv("SNEAKY_STINK_INTERSTITIAL_MIN_SECONDS", "0", 1);
     platform::ServiceSettings::reload();
+    platform::Prefs::deleteAll();  // a fresh install
+    for (const bool relaunch : {false, true}) {
+        SCOPED_TRACE(relaunch ? "relaunched" : "first launch");
+        InterstitialPacing::StartSession();
+        EXPECT_EQ(PreferenceManager::HasLaunchedBefore(), 1);
+        next.Show();
+        EXPECT_EQ(ads->isShowing(AdFormat::Interstitial), relaunch);
+        if (relaunch) {
+            ads->closeAd();
+            continue;
+        }
+        stepSeconds(178);
+        next.Show();
+        EXPECT_FALSE(ads->isShowing(AdFormat::Interstitial));
+        stepSeconds(2.2);
+        next.Show();
+        EXPECT_TRUE(ads->isShowing(AdFormat::Interstitial)) << "three minutes on";
+        ads->closeAd();
+        stepSeconds(0.6);
+    }
+    stepSeconds(0.6);
+
+    // An ad that fails to display is a break without an ad: the next level end may show one.
     InterstitialPacing::ResetSession();
-    pause.Show();
+    next.Show();
+    EXPECT_TRUE(ads->isShowing(AdFormat::Interstitial));
+    ads->closeAd();
+    stepSeconds(0.6);
     ads->failDisplays(AdFormat::Interstitial, SandboxAdMediation::kDisplayFailureCode);
     int before = movedOn;
-    pause.Show();
+    next.Show();
     EXPECT_EQ(movedOn - before, 1);
     ads->failDisplays(AdFormat::Interstitial, std::nullopt);
     stepSeconds(0.6);
     before = movedOn;
-    pause.Show();
+    next.Show();
     EXPECT_TRUE(ads->isShowing(AdFormat::Interstitial));
     ads->closeAd();
     EXPECT_EQ(movedOn - before, 1);
+    unsetenv("SNEAKY_STINK_INTERSTITIAL_LEVEL_ENDS");
+    unsetenv("SNEAKY_STINK_INTERSTITIAL_MIN_SECONDS");
+    platform::ServiceSettings::reload();
     InterstitialPacing::ResetSession();
 }
 
@@ -432,7 +497,7 @@ TEST_F(ServicesTest, AnalyticsEventsCarryTheirNamesAndParametersAndLogTheirLines
     EXPECT_EQ(records("analytics_sdk").front()["call"], "initialize");
 }
 
-TEST_F(ServicesTest, TheSocialScreensPauseGameTimeUntilTheGameShowsAgain) {
+TEST_F(ServicesTest, TheSocialScreensPauseGameTimeAndGiveBackTheScaleThatWasInForce) {
     world.createObject("Services").addComponent<FBManager>();
     step();
     analytics->showGame(false);
@@ -442,6 +507,17 @@ TEST_F(ServicesTest, TheSocialScreensPauseGameTimeUntilTheGameShowsAgain) {
     EXPECT_EQ(Time::time(), before);
     analytics->showGame(true);
     EXPECT_EQ(Time::timeScale(), 1);
+
+    // Over a paused game (the pause panel, a tutorial card) the game stays paused after them,
+    // however often they say so.
+    Time::timeScale(0);
+    analytics->showGame(false);
+    analytics->showGame(false);
+    analytics->showGame(true);
+    EXPECT_EQ(Time::timeScale(), 0);
+    analytics->showGame(true);
+    EXPECT_EQ(Time::timeScale(), 0);
+    Time::timeScale(1);
 
     // A failed start is one line; events still go to the SDK.
     platform::SocialAnalytics::useBackend(std::make_unique<platform::SandboxSocialAnalytics>(

@@ -120,7 +120,8 @@ const std::vector<OptionRule>& rules() {
              }
              return true;
          }},
-        {"--screenshot", "FILE", "save the window as a PNG at the time --at gives, then quit",
+        {"--screenshot", "FILE",
+         "windowed: save the window as a PNG at the time --at gives, then quit",
          [](Options& o, std::string_view v, std::string&) {
              o.screenshotPath = v;
              return true;
@@ -240,6 +241,13 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error)
     if (o.frames && static_cast<double>(*o.frames) * o.dt > kMaxSeconds) {
         error = "--frames: expected at most a day of game time (86400 s at the time step), not " +
                 std::to_string(*o.frames) + " frames";
+        return std::nullopt;
+    }
+    // A headless run draws nothing, so a screenshot of it would be no picture at all.
+    if (o.headless && !o.screenshotPath.empty()) {
+        error =
+            "--screenshot needs a window: leave out --headless (SDL_VIDEODRIVER=offscreen renders "
+            "without a display)";
         return std::nullopt;
     }
     return o;

@@ -172,6 +172,8 @@ int runWindowed(const Options& options, InputDriver* bot) {
     WindowOptions windowOptions;
     windowOptions.width = options.width;
     windowOptions.height = options.height;
+    // The launch scene's backdrop, so that the splash is there from the first frame.
+    windowOptions.firstFrameColour = {0.42f, 0.18f, 0.78f, 1};
     if (std::optional<std::string> why = window.open(windowOptions))
         return failVisibly("cannot open a window (" + *why +
                            "); run with --headless, or under xvfb-run for a virtual display");

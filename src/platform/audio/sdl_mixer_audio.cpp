@@ -2,9 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +33,32 @@ struct ChunkFree {
 };
 struct MusicFree {
     void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
+};
+
+// The sound libraries under SDL write their own lines to standard error while they look for a
+// device; with none there, the fallback's one log line says what happened.
+class QuietStandardError {
+  public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0) {
+            dup2(null, STDERR_FILENO);
+            close(null);
+        }
+    }
+    ~QuietStandardError() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+  private:
+    int saved_ = -1;
 };
 
 int mixVolume(float volume) {
@@ -104,12 +134,17 @@ std::unique_ptr<AudioBackend> SdlMixerAudio::open() {
         logLine("audio: no sound device (" + why + "); sounds are traced, not played");
         return std::make_unique<RecordingAudio>();
     };
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fallback(SDL_GetError());
-    if (Mix_OpenAudio(kOutputRate, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
-        std::string why = Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return fallback(why);
+    std::optional<std::string> failure;
+    {
+        const QuietStandardError quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            failure = SDL_GetError();
+        } else if (Mix_OpenAudio(kOutputRate, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
+            failure = Mix_GetError();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
     }
+    if (failure) return fallback(*failure);
     if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
         logLine(std::string("audio: OGG clips will not load: ") + Mix_GetError());
     auto state = std::make_unique<State>();

@@ -102,6 +102,12 @@ std::optional<std::string> Window::open(const WindowOptions& options) {
         return "the OpenGL ES context lacks " + *missing;
     }
     keepModulesLoaded();
+    // The renderer, the sounds and the first scene take a while; the player sees this meanwhile.
+    const glm::vec4& colour = options.firstFrameColour;
+    gl::ClearColor(colour.r, colour.g, colour.b, colour.a);
+    gl::Clear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(window_);
+    gl::Clear(GL_COLOR_BUFFER_BIT);
     return std::nullopt;
 }
 

@@ -17,6 +17,8 @@ struct WindowOptions {
     int width = 720;  // window units; portrait 9:16 by default
     int height = 1280;
     bool vsync = true;
+    // What the window shows from its very first frame, before anything is drawn into it.
+    glm::vec4 firstFrameColour{0, 0, 0, 1};
 };
 
 // A read-back of the drawable: RGBA bytes, rows from the top.

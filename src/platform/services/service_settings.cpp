@@ -43,8 +43,8 @@ constexpr Setting kSettings[] = {
      &ServiceSettings::adSandboxLoadSeconds, nullptr},
     {"ad_sandbox_consent", "SNEAKY_STINK_AD_SANDBOX_CONSENT", &ServiceSettings::adSandboxConsent,
      nullptr},
-    {"interstitial_first_level_end", "SNEAKY_STINK_INTERSTITIAL_FIRST_LEVEL_END",
-     &ServiceSettings::interstitialFirstLevelEnd, nullptr},
+    {"interstitial_level_ends", "SNEAKY_STINK_INTERSTITIAL_LEVEL_ENDS",
+     &ServiceSettings::interstitialLevelEnds, nullptr},
     {"interstitial_min_seconds", "SNEAKY_STINK_INTERSTITIAL_MIN_SECONDS",
      &ServiceSettings::interstitialMinSeconds, nullptr},
 };

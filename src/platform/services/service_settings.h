@@ -32,12 +32,12 @@ struct ServiceSettings {
                                    // real seconds until a load answers (1)
     std::string adSandboxConsent;  // ad_sandbox_consent, SNEAKY_STINK_AD_SANDBOX_CONSENT:
                                    // applies or does_not_apply (default)
-    std::string interstitialFirstLevelEnd;  // interstitial_first_level_end,
-                                            // SNEAKY_STINK_INTERSTITIAL_FIRST_LEVEL_END: the first
-                                            // level end of a session that may show one (2)
-    std::string interstitialMinSeconds;     // interstitial_min_seconds,
+    std::string interstitialLevelEnds;   // interstitial_level_ends,
+                                         // SNEAKY_STINK_INTERSTITIAL_LEVEL_ENDS: at most one in
+                                         // this many level ends (3)
+    std::string interstitialMinSeconds;  // interstitial_min_seconds,
                                          // SNEAKY_STINK_INTERSTITIAL_MIN_SECONDS: the fewest real
-                                         // seconds between two (60)
+                                         // seconds between two (120)
 
     // Read on first use; one log line says which values are set.
     static const ServiceSettings& current();

@@ -103,6 +103,7 @@ TEST_F(HeadlessRunner, BadInputEndsWithOneLineAndExitCodeTwo) {
         {"--dt 1e-300", "--dt: expected a time step in seconds from 0.0001 to 1"},
         {"--dt inf", "--dt: expected a time step"},
         {"--at 1e300", "--at: expected a time in seconds"},
+        {"--screenshot shot.png", "--screenshot needs a window: leave out --headless"},
     };
     for (const Case& c : cases) {
         const GameRun r = runGame("--headless --prefs :memory: " + c.arguments);
@@ -323,6 +324,42 @@ TEST_F(HeadlessRunner, ARunStoppedBySigintOrSigtermKeepsItsRecording) {
         const std::vector<std::string> lines = readLines(trace);
         ASSERT_FALSE(lines.empty());
         EXPECT_NE(lines.back().find(R"("type":"state")"), std::string::npos) << lines.back();
+    }
+}
+
+// Standard output is for --help and --version alone; everything a run says goes to the log on
+// standard error, and a machine without a sound device gets one line about it, not the sound
+// libraries' own.
+TEST_F(HeadlessRunner, ARunWritesNothingToStandardOutputAndAMissingSoundDeviceIsOneLine) {
+    const fs::path errors = dir / "errors.txt";
+    const struct {
+        const char* name;
+        std::string command;
+    } cases[] = {
+        {"headless, the bot playing",
+         std::string(SNEAKY_BINARY) + " --headless --bot win --seconds 20 --prefs :memory:"},
+        {"windowed, no sound card",
+         "SDL_AUDIODRIVER=alsa AUDIODEV=hw:97 " + std::string(SNEAKY_BINARY) +
+             " --prefs :memory: --screenshot " + (dir / "shot.png").string() + " --at 0.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FILE* pipe = popen((c.command + " 2>" + errors.string()).c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+            output.append(buffer, n);
+        EXPECT_EQ(pclose(pipe), 0);
+        EXPECT_EQ(output, "");
+        const std::vector<std::string> lines = readLines(errors);
+        EXPECT_LE(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) {
+                                    return line.find("audio") != std::string::npos ||
+                                           line.find("ALSA") != std::string::npos;
+                                }),
+                  1)
+            << testing::PrintToString(lines);
     }
 }
 

@@ -65,6 +65,12 @@ const std::map<std::string, std::vector<std::string>> kWrittenInPlay = {
     {"PopularityValueText", {"100"}},
     {"PopularityText", {"100"}},
     {"UnlockedItemPercentageText", {"100%"}},
+    {"LevelText", {"LEVEL 5"}},
+    {"KeyFateText", {"🔑 KEY KEPT", "🔑 KEY LOST", "NO KEY THIS TIME"}},
+    {"ReasonText",
+     {"Seen by a neighbour: popularity 100 → 95", "Caught by the neighbour: she saw it all!",
+      "Never seen: all three stars!"}},
+    {"RewardText", {"+100"}},
 };
 
 TEST_F(ShippedTextsFit, EveryTextFitsItsRectangleAtEverySupportedSize) {

@@ -20,6 +20,7 @@ namespace platform {
 namespace {
 
 constexpr int kSize = 256;
+constexpr glm::vec4 kFirstFrameColour{0.42f, 0.18f, 0.78f, 1};
 
 // One window and renderer for the whole suite: contexts are slow to make on a software driver.
 class RenderTest : public ::testing::Test {
@@ -29,10 +30,12 @@ class RenderTest : public ::testing::Test {
         // driver's own caches as leaks it cannot trace (their module is gone).
         if (window_ == nullptr) window_ = new Window;
         if (!window_->isOpen()) {
-            if (auto error = window_->open({"render test", kSize, kSize, false})) {
+            if (auto error =
+                    window_->open({"render test", kSize, kSize, false, kFirstFrameColour})) {
                 noContext_ = *error;
                 return;
             }
+            firstFrame_ = window_->readPixels();
         }
         renderer_ = std::make_unique<Renderer>(*window_);
         if (auto error = renderer_->init()) initError_ = *error;
@@ -72,9 +75,11 @@ class RenderTest : public ::testing::Test {
     static std::unique_ptr<Renderer> renderer_;
     static std::string noContext_;
     static std::string initError_;
+    static Pixels firstFrame_;  // what the window showed when it opened, before any drawing
 };
 
 Window* RenderTest::window_ = nullptr;
+Pixels RenderTest::firstFrame_;
 std::unique_ptr<Renderer> RenderTest::renderer_;
 std::string RenderTest::noContext_;
 std::string RenderTest::initError_;
@@ -110,6 +115,14 @@ Box inkBox(const Pixels& pixels, Predicate inked) {
 
 bool bright(glm::u8vec4 p) {
     return p.r > 128 && p.g > 128 && p.b > 128;
+}
+
+// The game's window shows its splash colour from the start, not black while it gets ready.
+TEST_F(RenderTest, AWindowShowsItsFirstFrameColourBeforeAnythingIsDrawn) {
+    const glm::ivec3 expected = glm::ivec3(glm::vec3(kFirstFrameColour) * 255.0f + 0.5f);
+    for (const glm::ivec2 at :
+         {glm::ivec2(0, 0), glm::ivec2(kSize / 2, kSize / 2), glm::ivec2(kSize - 1, kSize - 1)})
+        expectColour(firstFrame_, at, expected);
 }
 
 // The camera looks along +z with +x to the right and +y up, as the scenes expect; a face

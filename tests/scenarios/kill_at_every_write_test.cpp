@@ -75,6 +75,10 @@ void interceptWrites(bool on) {
     swap("pwrite64", realPwrite64, reinterpret_cast<sqlite3_syscall_ptr>(snapshotPwrite64));
 }
 
+// The first launch's mark is set in the launch's frame beside its own batch, and belongs with
+// nothing: kept or lost, the next launch is merely a first one again.
+const std::string kStandsAlone = "LaunchedBefore";
+
 Store readStore(const fs::path& path) {
     Store store;
     sqlite3* db = nullptr;
@@ -88,6 +92,7 @@ Store readStore(const fs::path& path) {
                 else
                     store[key] = reinterpret_cast<const char*>(sqlite3_column_text(all, 1));
             }
+        store.erase(kStandsAlone);
         sqlite3_finalize(all);
     }
     sqlite3_close(db);
@@ -104,7 +109,7 @@ std::vector<Store> storesBetweenFrames(const fs::path& trace) {
         if (record["type"] != "prefs") continue;
         if (record["frame"] != frame) stores.push_back(stores.back());
         frame = record["frame"];
-        stores.back()[record["key"]] = record["value"];
+        if (record["key"] != kStandsAlone) stores.back()[record["key"]] = record["value"];
     }
     return stores;
 }

@@ -1,11 +1,14 @@
 #include "platform/app/app.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "platform/app/browser.h"
 #include "platform/app/input_recorder.h"
 #include "platform/app/input_script.h"
+#include "platform/app/log.h"
 #include "platform/app/output_file.h"
 #include "platform/app/random.h"
 #include "platform/app/trace.h"
@@ -43,7 +46,13 @@ void writeState() {
 }  // namespace
 
 std::string storePath(const Options& options, std::string& error) {
-    if (options.prefsPath.empty()) return Prefs::defaultPath();
+    if (options.prefsPath.empty()) {
+        if (const std::optional<std::string> why = Browser::storeRefused()) {
+            logError("prefs: " + *why + "; using an in-memory store, nothing will be kept");
+            return ":memory:";
+        }
+        return Prefs::defaultPath();
+    }
     if (const std::optional<std::string> why = Prefs::notAStore(options.prefsPath)) {
         error = "--prefs: " + options.prefsPath + " is not this game's preference store (" + *why +
                 "); left it untouched";
@@ -76,8 +85,11 @@ int runHeadless(const Options& options, InputDriver* bot) {
     const std::string prefsPath = storePath(options, error);
     if (prefsPath.empty()) return fail(error);
     if (!options.tracePath.empty()) {
-        if (const std::optional<std::string> clash = overwrites(
-                options.tracePath, runFiles(options.scene, options.inputScript, prefsPath)))
+        if (const std::optional<std::string> clash =
+                options.tracePath == "-"
+                    ? std::nullopt
+                    : overwrites(options.tracePath,
+                                 runFiles(options.scene, options.inputScript, prefsPath)))
             return fail("--trace: " + options.tracePath + " is " + *clash +
                         "; the trace would overwrite it");
         if (!Trace::open(options.tracePath))
@@ -103,16 +115,28 @@ int runHeadless(const Options& options, InputDriver* bot) {
     const long long frames = options.frames
                                  ? *options.frames
                                  : std::llround(options.seconds.value_or(10.0) / options.dt);
-    for (long long i = 0; i < frames; ++i) {
-        script.dispatchUntil(Time::unscaledTime());
-        if (bot) bot->beforeFrame();
-        recorder.afterInput();
-        world.step(static_cast<float>(options.dt));
-    }
-    recorder.close();
-    writeState();
-    Trace::close();
-    return 0;
+    long long frame = 0;
+    // As fast as the machine goes; a page gets control back every few milliseconds.
+    const auto chunk = [&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(10);
+        do {
+            if (frame++ >= frames) return false;
+            script.dispatchUntil(Time::unscaledTime());
+            if (bot) bot->beforeFrame();
+            recorder.afterInput();
+            world.step(static_cast<float>(options.dt));
+        } while (std::chrono::steady_clock::now() < until);
+        return true;
+    };
+    return Browser::runMainLoop(
+        chunk,
+        [&] {
+            recorder.close();
+            writeState();
+            Trace::close();
+            return 0;
+        },
+        true);
 }
 
 int runApp(int argc, char** argv, const InputDriverFactory& makeBot) {

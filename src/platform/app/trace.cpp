@@ -25,12 +25,12 @@ std::string header(std::string_view type) {
 
 bool Trace::open(const std::string& path) {
     close();
-    traceFile = std::fopen(path.c_str(), "w");
+    traceFile = path == "-" ? stdout : std::fopen(path.c_str(), "w");
     return traceFile != nullptr;
 }
 
 void Trace::close() {
-    if (traceFile) std::fclose(traceFile);
+    if (traceFile && traceFile != stdout) std::fclose(traceFile);
     traceFile = nullptr;
 }
 

@@ -18,6 +18,7 @@ struct TraceField {
 // The JSON-lines trace of a run. Closed (every call a no-op) until opened.
 class Trace {
   public:
+    // "-" is standard output.
     static bool open(const std::string& path);
     static void close();
     static bool isOpen();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/app/browser.h"
 #include "platform/app/log.h"
 #include "platform/app/trace.h"
 
@@ -273,7 +274,10 @@ bool write(std::string_view key, const auto& bindValue) {
     Use set(prefs->set);
     bindText(*set, 1, key);
     bindValue(*set);
-    if (sqlite3_step(*set) == SQLITE_DONE) return true;
+    if (sqlite3_step(*set) == SQLITE_DONE) {
+        if (batch.depth == 0) Browser::storeCommitted();
+        return true;
+    }
     reportStepError(*prefs, "write", key);
     if (batch.depth > 0) batch.failed = true;
     return false;
@@ -314,6 +318,8 @@ auto read(std::string_view key, Read readValue) -> decltype(readValue(nullptr)) 
 bool Prefs::open(const std::string& path) {
     current.reset();
     batch = {};
+    // Opening creates the file, or moves a corrupt one aside.
+    Browser::storeCommitted();
     if (path == kMemoryPath) {
         useMemoryStore();
         return true;
@@ -417,7 +423,9 @@ void Prefs::deleteAll() {
     Store* prefs = store();
     if (!prefs) return;
     Use clear(prefs->clear);
-    if (sqlite3_step(*clear) != SQLITE_DONE)
+    if (sqlite3_step(*clear) == SQLITE_DONE)
+        Browser::storeCommitted();
+    else
         logError("prefs: clearing " + prefs->path + " failed: " + sqlite3_errmsg(prefs->db.get()));
 }
 
@@ -475,6 +483,7 @@ PrefsBatch::~PrefsBatch() {
     if (batch.depth == 0 || --batch.depth > 0) return;
     std::string why = "a set failed";
     if (batch.begun && !batch.failed && exec("COMMIT", why)) {
+        Browser::storeCommitted();
         for (const std::vector<TraceField>& fields : batch.traces)
             Trace::write("prefs", fields);
     } else if (batch.begun) {

@@ -41,7 +41,8 @@ void runFrame() {
     if (storeSyncing()) return;
     if (loop.finished) {
         emscripten_cancel_main_loop();
-        std::exit(loop.exitCode);
+        // A plain exit would leave the runtime alive for the main loop it no longer has.
+        emscripten_force_exit(loop.exitCode);
     }
     syncIfDirty();
     if (storeSyncing()) return;

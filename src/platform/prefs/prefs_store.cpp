@@ -267,6 +267,11 @@ void reportStepError(const Store& store, std::string_view what, std::string_view
              " failed: " + sqlite3_errmsg(store.db.get()));
 }
 
+// A write or batch reached the store: in a web page, its file goes on to the browser's storage.
+void committed() {
+    if (current && current->path != kMemoryPath) Browser::storeCommitted();
+}
+
 // True when the store took the value (it is durable once any open batch is kept).
 bool write(std::string_view key, const auto& bindValue) {
     Store* prefs = store();
@@ -275,7 +280,7 @@ bool write(std::string_view key, const auto& bindValue) {
     bindText(*set, 1, key);
     bindValue(*set);
     if (sqlite3_step(*set) == SQLITE_DONE) {
-        if (batch.depth == 0) Browser::storeCommitted();
+        if (batch.depth == 0) committed();
         return true;
     }
     reportStepError(*prefs, "write", key);
@@ -319,7 +324,7 @@ bool Prefs::open(const std::string& path) {
     current.reset();
     batch = {};
     // Opening creates the file, or moves a corrupt one aside.
-    Browser::storeCommitted();
+    if (path != kMemoryPath) Browser::storeCommitted();
     if (path == kMemoryPath) {
         useMemoryStore();
         return true;
@@ -424,7 +429,7 @@ void Prefs::deleteAll() {
     if (!prefs) return;
     Use clear(prefs->clear);
     if (sqlite3_step(*clear) == SQLITE_DONE)
-        Browser::storeCommitted();
+        committed();
     else
         logError("prefs: clearing " + prefs->path + " failed: " + sqlite3_errmsg(prefs->db.get()));
 }
@@ -483,7 +488,7 @@ PrefsBatch::~PrefsBatch() {
     if (batch.depth == 0 || --batch.depth > 0) return;
     std::string why = "a set failed";
     if (batch.begun && !batch.failed && exec("COMMIT", why)) {
-        Browser::storeCommitted();
+        committed();
         for (const std::vector<TraceField>& fields : batch.traces)
             Trace::write("prefs", fields);
     } else if (batch.begun) {

@@ -57,10 +57,12 @@ void PauseMenu::Reflect(platform::TypeBuilder<PauseMenu>& type) {
 
 void PauseMenu::onEnable() {
     platform::Input::back().add(this, &PauseMenu::TogglePause);
+    platform::Input::suspended().add(this, &PauseMenu::Pause);
 }
 
 void PauseMenu::onDisable() {
     platform::Input::back().remove(this, &PauseMenu::TogglePause);
+    platform::Input::suspended().remove(this, &PauseMenu::Pause);
     if (panel) platform::UiInput::endCapture(panel->gameObject());
 }
 

@@ -14,9 +14,9 @@
 class PanelSlideInAnim;
 class SettingButtonTween;
 
-// The pause screen: the HUD's pause button (or the back key) stops game time and slides the
-// settings panel in; the panel resumes, replays the level and switches sound, music, vibration
-// and reduced motion, each stored at once.
+// The pause screen: the HUD's pause button (or the back key, or the player leaving the game)
+// stops game time and slides the settings panel in; the panel resumes, replays the level and
+// switches sound, music, vibration and reduced motion, each stored at once.
 class PauseMenu : public platform::Component {
   public:
     platform::Ref<PanelSlideInAnim> panel;            // inactive until the game is paused

@@ -61,6 +61,22 @@ TEST_F(Pause, ThePauseButtonStopsGameTimeAndTheBackKeyResumesIt) {
     EXPECT_EQ(Time::timeScale(), 1);
 }
 
+// A player who leaves the game (a minimised window, a page's tab in the background) comes back
+// to the pause panel, never to a level that played on; leaving again keeps it paused.
+TEST_F(Pause, LeavingTheGamePausesItWithThePanelShown) {
+    seconds(1);
+    Input::suspended().raise();
+    EXPECT_TRUE(menu->IsPaused());
+    EXPECT_EQ(Time::timeScale(), 0);
+    seconds(1);
+    EXPECT_TRUE(panel().activeSelf());
+    EXPECT_NEAR(panelX(), 0, 1e-3f);
+    Input::suspended().raise();
+    EXPECT_TRUE(menu->IsPaused());
+    ASSERT_TRUE(UiInput::tapNamed("ResumeButton"));
+    EXPECT_EQ(Time::timeScale(), 1);
+}
+
 TEST_F(Pause, ResumeGivesBackATutorialsFrozenTime) {
     Time::timeScale(0);
     menu->Pause();

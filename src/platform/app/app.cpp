@@ -1,12 +1,15 @@
 #include "platform/app/app.h"
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "platform/app/browser.h"
 #include "platform/app/input_recorder.h"
 #include "platform/app/input_script.h"
+#include "platform/app/log.h"
 #include "platform/app/output_file.h"
 #include "platform/app/random.h"
 #include "platform/app/trace.h"
@@ -51,7 +54,13 @@ void writeState() {
 }  // namespace
 
 std::string storePath(const Options& options, std::string& error) {
-    if (options.prefsPath.empty()) return Prefs::defaultPath();
+    if (options.prefsPath.empty()) {
+        if (const std::optional<std::string> why = Browser::storeRefused()) {
+            logError("prefs: " + *why + "; using an in-memory store, nothing will be kept");
+            return ":memory:";
+        }
+        return Prefs::defaultPath();
+    }
     if (const std::optional<std::string> why = Prefs::notAStore(options.prefsPath)) {
         error = "--prefs: " + options.prefsPath + " is not this game's preference store (" + *why +
                 "); left it untouched";
@@ -75,6 +84,7 @@ bool checkOutputs(const Options& options, const std::string& prefsPath, std::str
     const std::vector<NamedFile> inputs = runFiles(options.scene, options.inputScript, prefsPath);
     for (const Output& output : outputs) {
         if (output.path.empty()) continue;
+        if (output.path == "-" && output.path == options.tracePath) continue;  // standard output
         std::vector<NamedFile> kept = inputs;
         for (const Output& other : outputs)
             if (&other < &output) kept.push_back({std::string("the ") + other.label, other.path});
@@ -134,26 +144,37 @@ int runHeadless(const Options& options, InputDriver* bot) {
     const long long frames = options.frames
                                  ? *options.frames
                                  : std::llround(options.seconds.value_or(10.0) / options.dt);
-    for (long long i = 0; i < frames && !stopSignal && !Trace::failure(); ++i) {
-        script.dispatchUntil(Time::unscaledTime());
-        if (bot) bot->beforeFrame();
-        recorder.afterInput();
-        world.step(static_cast<float>(options.dt));
-    }
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-    int exitCode = 0;
-    if (!recorder.close(error)) exitCode = fail("--record: " + error);
-    writeState();
-    if (const std::optional<std::string> failure = Trace::failure())
-        exitCode = fail("--trace: " + *failure);
-    Trace::close();
-    if (stopSignal && exitCode == 0) {
-        std::fprintf(stderr, "sneaky-stink: stopped by signal %d; what was played is kept\n",
-                     static_cast<int>(stopSignal));
-        exitCode = 128 + stopSignal;
-    }
-    return exitCode;
+    long long frame = 0;
+    // As fast as the machine goes; a page gets control back every few milliseconds.
+    const auto chunk = [&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(10);
+        do {
+            if (frame++ >= frames || stopSignal || Trace::failure()) return false;
+            script.dispatchUntil(Time::unscaledTime());
+            if (bot) bot->beforeFrame();
+            recorder.afterInput();
+            world.step(static_cast<float>(options.dt));
+        } while (std::chrono::steady_clock::now() < until);
+        return true;
+    };
+    const auto finish = [&] {
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        int exitCode = 0;
+        std::string closeError;
+        if (!recorder.close(closeError)) exitCode = fail("--record: " + closeError);
+        writeState();
+        if (const std::optional<std::string> failure = Trace::failure())
+            exitCode = fail("--trace: " + *failure);
+        Trace::close();
+        if (stopSignal && exitCode == 0) {
+            std::fprintf(stderr, "sneaky-stink: stopped by signal %d; what was played is kept\n",
+                         static_cast<int>(stopSignal));
+            exitCode = 128 + stopSignal;
+        }
+        return exitCode;
+    };
+    return Browser::runMainLoop(chunk, finish, true);
 }
 
 int runApp(int argc, char** argv, const InputDriverFactory& makeBot) {

@@ -27,4 +27,9 @@ Event<>& Input::back() {
     return event;
 }
 
+Event<>& Input::suspended() {
+    static Event<> event;
+    return event;
+}
+
 }  // namespace platform

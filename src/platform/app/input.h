@@ -23,6 +23,9 @@ class Input {
     static Event<glm::vec2>& tapAt();
     // The system's back key (Escape on a desktop). With no listener the windowed game quits.
     static Event<>& back();
+    // The player left the game: its window was minimised or hidden (a page's tab went to the
+    // background). The game pauses.
+    static Event<>& suspended();
 
   private:
     static inline glm::vec2 joystick_{0};

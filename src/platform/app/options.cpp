@@ -1,9 +1,14 @@
 #include "platform/app/options.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/app/version.h"
@@ -19,8 +24,24 @@ constexpr double kMinDt = 1e-4;
 
 template <class T>
 bool parseNumber(std::string_view text, T& out) {
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
+#ifndef __cpp_lib_to_chars
+    // The browser's standard library reads integers only; strtod reads what from_chars reads,
+    // once the forms only it takes (spaces, a plus sign, hexadecimal) are turned away.
+    if constexpr (std::is_floating_point_v<T>) {
+        const std::string copy(text);
+        if (copy.empty() || std::isspace(static_cast<unsigned char>(copy[0])) || copy[0] == '+' ||
+            copy.find_first_of("xX") != std::string::npos)
+            return false;
+        char* end = nullptr;
+        errno = 0;
+        out = std::strtod(copy.c_str(), &end);
+        return errno == 0 && end == copy.c_str() + copy.size();
+    } else
+#endif
+    {
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+        return ec == std::errc() && end == text.data() + text.size();
+    }
 }
 
 // One option: its name, the placeholder of its value ("" for a flag), its line of help, and
@@ -90,7 +111,7 @@ const std::vector<OptionRule>& rules() {
              o.recordPath = v;
              return true;
          }},
-        {"--trace", "FILE", "headless: write the trace, one JSON object per line",
+        {"--trace", "FILE", "headless: write the trace, one JSON object per line (- for stdout)",
          [](Options& o, std::string_view v, std::string&) {
              o.tracePath = v;
              return true;

@@ -12,6 +12,7 @@ namespace platform {
 namespace {
 
 int traceFile = -1;
+bool toStandardOutput = false;  // then the file is the process's own and stays open
 std::string tracePath;
 bool holding = false;
 std::string held;  // the records written while holding, in order
@@ -27,12 +28,19 @@ std::string header(std::string_view type) {
     return text;
 }
 
+void closeFile() {
+    if (traceFile >= 0 && !toStandardOutput) ::close(traceFile);
+    traceFile = -1;
+    toStandardOutput = false;
+}
+
 }  // namespace
 
 bool Trace::open(const std::string& path, std::string& error) {
     const std::string before = std::exchange(held, {});
     close();
-    traceFile = openOutputFile(path, false, error);
+    toStandardOutput = path == "-";
+    traceFile = toStandardOutput ? STDOUT_FILENO : openOutputFile(path, false, error);
     if (traceFile < 0) return false;
     tracePath = path;
     if (!writeAll(traceFile, tracePath, before, error)) {
@@ -53,8 +61,7 @@ void Trace::hold() {
 }
 
 void Trace::close() {
-    if (traceFile >= 0) ::close(traceFile);
-    traceFile = -1;
+    closeFile();
     holding = false;
     held.clear();
     writeFailure.reset();
@@ -92,8 +99,7 @@ void Trace::writeRaw(std::string_view type, std::string_view jsonFields) {
     std::string error;
     if (!writeAll(traceFile, tracePath, line, error)) {
         // The first failure is kept for the run to end on; nothing more is written after it.
-        ::close(traceFile);
-        traceFile = -1;
+        closeFile();
         writeFailure = error;
     }
 }

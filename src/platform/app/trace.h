@@ -19,8 +19,8 @@ struct TraceField {
 // The JSON-lines trace of a run. Closed (every call a no-op) until opened.
 class Trace {
   public:
-    // Empties or creates the file and writes every record held so far to it; false with error
-    // "path: reason" when it is not a regular file or cannot be written.
+    // Empties or creates the file ("-" is standard output) and writes every record held so far
+    // to it; false with error "path: reason" when it is not a regular file or cannot be written.
     static bool open(const std::string& path, std::string& error);
     static bool open(const std::string& path);
     // Keeps the records in memory until open, so that a run whose inputs fail leaves the file

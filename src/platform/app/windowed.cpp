@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/app/app.h"
+#include "platform/app/browser.h"
 #include "platform/app/input.h"
 #include "platform/app/input_recorder.h"
 #include "platform/app/input_script.h"
@@ -37,9 +38,11 @@ int fail(const std::string& message) {
 // A player who started the game from a menu has no terminal: tell them in a box as well.
 // Nobody watches an offscreen run, and there a box could only hang it.
 int failVisibly(const std::string& message) {
+    // A web page shows the message itself.
     const char* driver = SDL_getenv("SDL_VIDEODRIVER");
-    const bool unattended = driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 ||
-                                                  SDL_strcmp(driver, "dummy") == 0);
+    const bool unattended = (driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 ||
+                                                   SDL_strcmp(driver, "dummy") == 0)) ||
+                            SDL_strcmp(SDL_GetPlatform(), "Emscripten") == 0;
     if (!unattended)
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Sneaky Stink cannot start", message.c_str(),
                                  nullptr);
@@ -75,6 +78,10 @@ class Session {
                     return false;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized();
+                    // A minimised window, or a page whose tab went to the background.
+                    if (e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                        e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                        Input::suspended().raise();
                     break;
                 // Touches arrive twice, as fingers and as a synthetic mouse: take the fingers.
                 case SDL_MOUSEBUTTONDOWN:
@@ -203,11 +210,13 @@ int runWindowed(const Options& options, InputDriver* bot) {
             Uint64 last = SDL_GetPerformanceCounter();
             const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
             double owed = 0;  // real time not yet stepped, while recording
-            bool open = true;
-            while (exitCode == 0 && open) {
+            // One frame: input, the world's step and drawing; false once the run is over.
+            const auto frame = [&]() -> bool {
+                if (exitCode != 0) return false;
                 const Uint64 now = SDL_GetPerformanceCounter();
                 const double dt = static_cast<double>(now - last) / frequency;
                 last = now;
+                bool open = true;
                 if (recorder.isOpen()) {
                     // A recording replays headless on the fixed step, input taken before each
                     // step, so play runs the same way; a slow machine slows the game down
@@ -219,16 +228,18 @@ int runWindowed(const Options& options, InputDriver* bot) {
                 } else if ((open = session.pumpEvents())) {
                     world.step(static_cast<float>(dt));
                 }
-                if (!open) break;
+                if (!open) return false;
                 sceneRenderer.draw();
                 if (!options.screenshotPath.empty() &&
                     Time::unscaledTime() >= options.screenshotAt) {
                     if (std::optional<std::string> why = window.savePng(options.screenshotPath))
                         exitCode = fail(*why);
-                    break;
+                    return false;
                 }
                 window.swap();
-            }
+                return true;
+            };
+            exitCode = Browser::runMainLoop(frame, [&exitCode] { return exitCode; });
         }
         // A run whose scene failed leaves an earlier recording alone.
         if (exitCode == 0 && !recorder.close(error)) exitCode = fail("--record: " + error);

@@ -4,22 +4,22 @@
 
 namespace platform {
 
-std::suspend_always Routine::promise_type::await_transform(NextFrame) {
+coro::suspend_always Routine::promise_type::await_transform(NextFrame) {
     wait = {RoutineWait::Kind::NextFrame, 0, Time::frameCount()};
     return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(EndOfFrame) {
+coro::suspend_always Routine::promise_type::await_transform(EndOfFrame) {
     wait = {RoutineWait::Kind::EndOfFrame, 0, Time::frameCount()};
     return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
+coro::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
     wait = {RoutineWait::Kind::GameSeconds, Time::time() + w.seconds, Time::frameCount()};
     return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitRealSeconds w) {
+coro::suspend_always Routine::promise_type::await_transform(WaitRealSeconds w) {
     wait = {RoutineWait::Kind::RealSeconds, Time::unscaledTime() + w.seconds, Time::frameCount()};
     return {};
 }

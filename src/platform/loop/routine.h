@@ -1,9 +1,21 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace platform {
+namespace coro = std;
+}
+#else
+// libc++ 13 (the browser build's) has coroutines only under their experimental name.
+#include <experimental/coroutine>
+namespace platform {
+namespace coro = std::experimental;
+}
+#endif
 
 namespace platform {
 
@@ -32,19 +44,19 @@ class Routine {
         RoutineWait wait;
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
 
-        std::suspend_always await_transform(NextFrame);
-        std::suspend_always await_transform(EndOfFrame);
-        std::suspend_always await_transform(WaitSeconds wait);
-        std::suspend_always await_transform(WaitRealSeconds wait);
+        coro::suspend_always await_transform(NextFrame);
+        coro::suspend_always await_transform(EndOfFrame);
+        coro::suspend_always await_transform(WaitSeconds wait);
+        coro::suspend_always await_transform(WaitRealSeconds wait);
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle handle) : handle_(handle) {}

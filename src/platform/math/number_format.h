@@ -10,5 +10,8 @@ std::string formatFixed2(float value);
 
 // The shortest text that reads back as the same float: 25 -> "25", 12.5 -> "12.5".
 std::string formatShortest(float value);
+// The same text built with printf alone, for standard libraries that lack a floating-point
+// to_chars (the browser build's).
+std::string formatShortestByPrintf(float value);
 
 }  // namespace platform

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <DetourCommon.h>
@@ -155,8 +156,11 @@ NavCrowd::NavCrowd(const NavMesh& mesh, int capacity) : impl_(std::make_unique<I
     impl_->crowd.reset(dtAllocCrowd());
     if (!impl_->crowd ||
         !impl_->crowd->init(capacity, std::max(mesh.settings().agentRadius, kMinGridRadius),
-                            impl_->mesh->mesh.get()))
-        throw std::bad_alloc();
+                            impl_->mesh->mesh.get())) {
+        // Only running out of memory fails here; like any failed allocation, it ends the game.
+        std::fputs("sneaky-stink: out of memory for the navigation crowd\n", stderr);
+        std::abort();
+    }
     // Fewer velocity samples than Detour's default: half the cost, steering still smooth.
     dtObstacleAvoidanceParams avoidance = *impl_->crowd->getObstacleAvoidanceParams(0);
     avoidance.adaptiveDivs = 5;

@@ -43,6 +43,21 @@ std::size_t tooDeepAt(const std::string& text, int limit) {
     return std::string::npos;
 }
 
+// The library's own tree builder, keeping the text of a parse error where it would throw it: the
+// same message with exceptions or without (the browser build has none).
+class DomBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+  public:
+    explicit DomBuilder(Json& root) : json_sax_dom_parser(root, false) {}
+
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& exception) {
+        error = exception.what();
+        return false;
+    }
+
+    std::string error;
+};
+
 }  // namespace
 
 bool DataNode::parse(const std::string& text, const std::string& file, DataNode& out,
@@ -54,11 +69,10 @@ bool DataNode::parse(const std::string& text, const std::string& file, DataNode&
                 std::to_string(at);
         return false;
     }
-    try {
-        document->root = Json::parse(text);
-    } catch (const Json::exception& e) {
+    DomBuilder builder(document->root);
+    if (!Json::sax_parse(text, &builder)) {
         // Syntax errors, and numbers beyond the range of a double.
-        error = file + ": " + e.what();
+        error = file + ": " + builder.error;
         return false;
     }
     out.document_ = document;

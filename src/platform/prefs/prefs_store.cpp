@@ -15,6 +15,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/app/browser.h"
 #include "platform/app/log.h"
 #include "platform/app/trace.h"
 
@@ -297,6 +298,11 @@ void reportStepError(const Store& store, std::string_view what, std::string_view
              " failed: " + sqlite3_errmsg(store.db.get()));
 }
 
+// A write or batch reached the store: in a web page, its file goes on to the browser's storage.
+void committed() {
+    if (current && current->path != kMemoryPath) Browser::storeCommitted();
+}
+
 // True when the store took the value (it is durable once any open batch is kept).
 bool write(std::string_view key, const auto& bindValue) {
     Store* prefs = store();
@@ -304,7 +310,10 @@ bool write(std::string_view key, const auto& bindValue) {
     Use set(prefs->set);
     bindText(*set, 1, key);
     bindValue(*set);
-    if (sqlite3_step(*set) == SQLITE_DONE) return true;
+    if (sqlite3_step(*set) == SQLITE_DONE) {
+        if (batch.depth == 0) committed();
+        return true;
+    }
     reportStepError(*prefs, "write", key);
     if (batch.depth > 0) batch.failed = true;
     return false;
@@ -345,6 +354,8 @@ auto read(std::string_view key, Read readValue) -> decltype(readValue(nullptr)) 
 bool Prefs::open(const std::string& path) {
     current.reset();
     batch = {};
+    // Opening creates the file, or moves a corrupt one aside.
+    if (path != kMemoryPath) Browser::storeCommitted();
     if (path == kMemoryPath) {
         useMemoryStore();
         return true;
@@ -455,7 +466,9 @@ void Prefs::deleteAll() {
     Store* prefs = store();
     if (!prefs) return;
     Use clear(prefs->clear);
-    if (sqlite3_step(*clear) != SQLITE_DONE)
+    if (sqlite3_step(*clear) == SQLITE_DONE)
+        committed();
+    else
         logError("prefs: clearing " + prefs->path + " failed: " + sqlite3_errmsg(prefs->db.get()));
 }
 
@@ -513,6 +526,7 @@ PrefsBatch::~PrefsBatch() {
     if (batch.depth == 0 || --batch.depth > 0) return;
     std::string why = "a set failed";
     if (batch.begun && !batch.failed && exec("COMMIT", why)) {
+        committed();
         for (const std::vector<TraceField>& fields : batch.traces)
             Trace::write("prefs", fields);
     } else if (batch.begun) {

@@ -8,6 +8,14 @@
 #include "platform/services/haptics_recording.h"
 #include "platform/services/haptics_trace.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// A phone's browser buzzes through navigator.vibrate; SDL finds no haptic device in a page.
+EM_JS(int, browserCanVibrate, (), { return typeof navigator.vibrate == 'function' ? 1 : 0; });
+EM_JS(void, browserVibrate, (int milliseconds), { navigator.vibrate(milliseconds); });
+#endif
+
 namespace platform {
 
 namespace {
@@ -33,7 +41,7 @@ Rumble rumbleOf(HapticStrength strength) {
 }  // namespace
 
 struct SdlHaptics::Device {
-    SDL_Haptic* haptic;
+    SDL_Haptic* haptic;  // none when the browser vibrates
     // Pulses come every frame of an action: a broken motor is reported once, not per frame.
     bool failureLogged = false;
 };
@@ -43,6 +51,11 @@ std::unique_ptr<HapticsBackend> SdlHaptics::open() {
         logLine("haptics: no rumble device (" + why + "); pulses are traced, not felt");
         return std::make_unique<RecordingHaptics>();
     };
+#ifdef __EMSCRIPTEN__
+    if (browserCanVibrate())
+        return std::unique_ptr<HapticsBackend>(
+            new SdlHaptics(std::make_unique<Device>(Device{nullptr})));
+#endif
     if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return fallback(SDL_GetError());
     int count = SDL_NumHaptics();
     for (int i = 0; i < count; ++i) {
@@ -61,6 +74,7 @@ std::unique_ptr<HapticsBackend> SdlHaptics::open() {
 SdlHaptics::SdlHaptics(std::unique_ptr<Device> device) : device_(std::move(device)) {}
 
 SdlHaptics::~SdlHaptics() {
+    if (!device_->haptic) return;
     SDL_HapticClose(device_->haptic);
     SDL_QuitSubSystem(SDL_INIT_HAPTIC);
 }
@@ -68,6 +82,12 @@ SdlHaptics::~SdlHaptics() {
 void SdlHaptics::pulse(HapticStrength strength) {
     traceHaptic(strength);
     Rumble rumble = rumbleOf(strength);
+#ifdef __EMSCRIPTEN__
+    if (!device_->haptic) {
+        browserVibrate(static_cast<int>(rumble.milliseconds));
+        return;
+    }
+#endif
     if (SDL_HapticRumblePlay(device_->haptic, rumble.strength, rumble.milliseconds) != 0 &&
         !device_->failureLogged) {
         device_->failureLogged = true;

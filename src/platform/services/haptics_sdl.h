@@ -6,8 +6,8 @@
 
 namespace platform {
 
-// Rumble pulses on the first haptic device that can rumble; traces every pulse like
-// RecordingHaptics does.
+// Rumble pulses on the first haptic device that can rumble (in a web page, the browser's
+// vibration); traces every pulse like RecordingHaptics does.
 class SdlHaptics : public HapticsBackend {
   public:
     // The first rumble device; when there is none, a RecordingHaptics and one log line saying why.

@@ -62,6 +62,25 @@ TEST_F(HeadlessRunner, RunsAFileSceneAndEndsTheTraceWithTheState) {
     EXPECT_NE(state.find(R"("objects":["Floor"])"), std::string::npos) << state;
 }
 
+// The page of the browser build reads its trace from the console: "-" is standard output.
+TEST_F(HeadlessRunner, ATraceNamedDashGoesToStandardOutput) {
+    const fs::path dash = fs::current_path() / "-";
+    fs::remove(dash);
+    const GameRun r = runGame("--headless --prefs " + (dir / "prefs.db").string() +
+                              " --trace - --scene " + fixture("empty_room.json") + " --frames 30");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_FALSE(fs::exists(dash));
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = r.output.find('\n', at)) != std::string::npos;
+         at = end + 1)
+        lines.push_back(r.output.substr(at, end - at));
+    ASSERT_GE(lines.size(), 2u) << r.output;
+    for (const std::string& line : lines)
+        EXPECT_TRUE(line.starts_with(R"({"frame":)") && line.ends_with("}")) << line;
+    EXPECT_NE(lines.front().find(R"("type":"scene")"), std::string::npos) << lines.front();
+    EXPECT_NE(lines.back().find(R"("type":"state")"), std::string::npos) << lines.back();
+}
+
 TEST_F(HeadlessRunner, TwoRunsWithOneSeedWriteTheSameTrace) {
     const std::string args = common() + " --scene " + fixture("empty_room.json") + " --seconds 1";
     ASSERT_EQ(runGame(args).exitCode, 0);

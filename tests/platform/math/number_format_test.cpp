@@ -1,7 +1,13 @@
 #include "platform/math/number_format.h"
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -73,4 +79,39 @@ TEST(FormatShortest, ReadsBackAsTheSameFloat) {
 }
 
 }  // namespace
+// The browser's standard library has no floating-point to_chars; its printf stand-in must write
+// the same text, which the trace compares line for line with a desktop run.
+TEST(FormatShortest, ThePrintfStandInWritesWhatToCharsWrites) {
+    std::vector<float> values = {0.0f,
+                                 -0.0f,
+                                 1,
+                                 -1,
+                                 25,
+                                 12.5f,
+                                 0.1f,
+                                 1e-7f,
+                                 123456792.0f,
+                                 1e8f,
+                                 1e10f,
+                                 3.4028235e38f,
+                                 1.17549435e-38f,
+                                 1e-45f,
+                                 16777216.0f,
+                                 std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity(),
+                                 std::nanf("")};
+    std::mt19937 bits(7);
+    for (int i = 0; i < 200000; ++i) {
+        const std::uint32_t pattern = bits();
+        values.push_back(std::bit_cast<float>(pattern));
+        // Numbers a game shows: small magnitudes with few digits.
+        values.push_back(static_cast<float>(pattern % 2000000) / 1000.0f - 1000.0f);
+    }
+    for (const float value : values) {
+        char text[64];
+        const std::string expected(text, std::to_chars(text, text + sizeof text, value).ptr);
+        ASSERT_EQ(formatShortestByPrintf(value), expected) << std::bit_cast<std::uint32_t>(value);
+    }
+}
+
 }  // namespace platform

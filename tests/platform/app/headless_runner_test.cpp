@@ -66,8 +66,10 @@ TEST_F(HeadlessRunner, RunsAFileSceneAndEndsTheTraceWithTheState) {
 TEST_F(HeadlessRunner, ATraceNamedDashGoesToStandardOutput) {
     const fs::path dash = fs::current_path() / "-";
     fs::remove(dash);
-    const GameRun r = runGame("--headless --prefs " + (dir / "prefs.db").string() +
-                              " --trace - --scene " + fixture("empty_room.json") + " --frames 30");
+    const GameRun r =
+        runGame("--headless --prefs " + (dir / "prefs.db").string() + " --trace - --scene " +
+                    fixture("empty_room.json") + " --frames 30",
+                "2>/dev/null");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_FALSE(fs::exists(dash));
     std::vector<std::string> lines;

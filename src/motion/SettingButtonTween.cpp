@@ -35,7 +35,11 @@ void SettingButtonTween::PlayDown() {
         platform::logError(gameObject().name + ": SettingButtonTween.target is not set");
         return;
     }
-    Tweens::move(gameObject(), target->position(), timeToTween).ease(tweenType);
+    // The screen may turn on the way, moving the marker with the new layout: end where it is.
+    Ref<SettingButtonTween> self(this);
+    Tweens::move(gameObject(), target->position(), timeToTween).ease(tweenType).onComplete([self] {
+        if (self && self->target) self->transform().position(self->target->position());
+    });
 }
 
 void SettingButtonTween::GoUp() {

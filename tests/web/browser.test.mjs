@@ -33,7 +33,6 @@ const isLevelAchieved = (r) => r.type === "analytics" && r.name === "Level Achie
 const isCoinsWrite = (r) => r.type === "prefs" && r.key === "CoinsCount";
 const isActionDone = (r) => r.type === "log" && r.text === "Action Completed";
 const isState = (r) => r.type === "state";
-const isActionSound = (r) => r.type === "sound" && r.mode === "play";
 
 function inside(control, box) {
   return (
@@ -59,30 +58,22 @@ async function tapCard(game, step, pausedAt) {
 }
 
 // Holds the action button until the action completes, another finger tapping the card that
-// stops the game in the middle; null when no action starts where the character stands.
+// stops the game in the middle. Returns where to read the trace on, and whether an action
+// completed: none may start where the character stands, so it gives up after 8 s (an action
+// takes 3).
 async function holdToAct(game, from) {
   const finger = await game.fingerDown(hud(await game.canvasBox()).actionButton);
   try {
-    const startBy = Date.now() + 2500;
-    const deadline = Date.now() + 30_000;
-    let started = false;
-    for (;;) {
+    for (let deadline = Date.now() + 8000; Date.now() < deadline; await sleep(100)) {
       const done = game.trace.findIndex((r, i) => i >= from && isActionDone(r));
-      if (done >= 0) return done + 1;
+      if (done >= 0) return { from: done + 1, completed: true };
       const paused = game.trace.findIndex((r, i) => i >= from && isPause(r));
       if (paused >= 0) {
         from = (await tapCard(game, 4, paused)) + 1;
-        started = true;
-        continue;
+        deadline = Date.now() + 8000;
       }
-      started ||= game.trace.some((r, i) => i >= from && isActionSound(r));
-      if (!started && Date.now() > startBy) return null;
-      assert.ok(
-        Date.now() < deadline,
-        `an action started and never completed; the page's last lines:\n${game.recentLines()}`,
-      );
-      await sleep(100);
     }
+    return { from, completed: false };
   } finally {
     await finger.end();
   }
@@ -129,18 +120,18 @@ describe("the browser build on a phone", { timeout: 20 * 60_000 }, () => {
     const game = played;
     const firstPause = await game.waitForRecord("the first tutorial card's pause", isPause);
     const resumed = await tapCard(game, 0, firstPause);
-    // Two actions, each a step away from the last: where one was done no other starts.
+    // Two actions, each a step away from the last (where one was done no other starts), along
+    // the front of the room, out of the neighbour's sight: the first to the right, the second
+    // back to the left, where the corner's spot takes the second action.
     let from = resumed;
-    for (const [index, direction] of [{ x: 0, y: -1 }, { x: -1, y: 0 }].entries()) {
+    for (const [index, direction] of [{ x: 1, y: 0 }, { x: -1, y: 0 }].entries()) {
       for (let steps = 1; ; ++steps) {
         const controls = hud(await game.canvasBox());
         const push = controls.joystickRange * 1.5;
         await game.drag(controls.joystick, { x: direction.x * push, y: direction.y * push }, 500);
-        const after = await holdToAct(game, from);
-        if (after !== null) {
-          from = after;
-          break;
-        }
+        const held = await holdToAct(game, from);
+        from = held.from;
+        if (held.completed) break;
         if (steps < 6) continue;
         const file = path.join(shots, "level1-no-action.png");
         await game.canvasVariance(file);

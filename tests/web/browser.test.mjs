@@ -58,25 +58,22 @@ async function tapCard(game, step, pausedAt) {
 }
 
 // Holds the action button until the action completes, another finger tapping the card that
-// stops the game in the middle. Returns where to read the trace on, and whether an action
-// completed: none may start where the character stands, so it gives up after 8 s (an action
-// takes 3).
+// stops the game in the middle. Returns where to read the trace on, and the finger still on
+// the button once an action completed, else none: no action may start where the character
+// stands, so it gives up after 8 s (an action takes 3).
 async function holdToAct(game, from) {
   const finger = await game.fingerDown(hud(await game.canvasBox()).actionButton);
-  try {
-    for (let deadline = Date.now() + 8000; Date.now() < deadline; await sleep(100)) {
-      const done = game.trace.findIndex((r, i) => i >= from && isActionDone(r));
-      if (done >= 0) return { from: done + 1, completed: true };
-      const paused = game.trace.findIndex((r, i) => i >= from && isPause(r));
-      if (paused >= 0) {
-        from = (await tapCard(game, 4, paused)) + 1;
-        deadline = Date.now() + 8000;
-      }
+  for (let deadline = Date.now() + 8000; Date.now() < deadline; await sleep(100)) {
+    const done = game.trace.findIndex((r, i) => i >= from && isActionDone(r));
+    if (done >= 0) return { from: done + 1, finger };
+    const paused = game.trace.findIndex((r, i) => i >= from && isPause(r));
+    if (paused >= 0) {
+      from = (await tapCard(game, 4, paused)) + 1;
+      deadline = Date.now() + 8000;
     }
-    return { from, completed: false };
-  } finally {
-    await finger.end();
   }
+  await finger.end();
+  return { from, finger: null };
 }
 
 describe("the browser build on a phone", { timeout: 20 * 60_000 }, () => {
@@ -124,14 +121,27 @@ describe("the browser build on a phone", { timeout: 20 * 60_000 }, () => {
     // the front of the room, out of the neighbour's sight: the first to the right, the second
     // back to the left, where the corner's spot takes the second action.
     let from = resumed;
+    // Standing still starts an action by itself: the thumb is on the stick before the other
+    // finger leaves the button.
+    let button = null;
     for (const [index, direction] of [{ x: 1, y: 0 }, { x: -1, y: 0 }].entries()) {
       for (let steps = 1; ; ++steps) {
         const controls = hud(await game.canvasBox());
         const push = controls.joystickRange * 1.5;
-        await game.drag(controls.joystick, { x: direction.x * push, y: direction.y * push }, 500);
+        const stick = await game.fingerDown(controls.joystick);
+        for (let part = 1; part <= 5; ++part) {
+          await sleep(16);
+          const { x, y } = controls.joystick;
+          const share = (push * part) / 5;
+          await stick.move(x + direction.x * share, y + direction.y * share);
+        }
+        await button?.end();
+        await sleep(500);
+        await stick.end();
         const held = await holdToAct(game, from);
         from = held.from;
-        if (held.completed) break;
+        button = held.finger;
+        if (button) break;
         if (steps < 6) continue;
         const file = path.join(shots, "level1-no-action.png");
         await game.canvasVariance(file);
@@ -141,6 +151,7 @@ describe("the browser build on a phone", { timeout: 20 * 60_000 }, () => {
         );
       }
     }
+    await button?.end();
     const won = await game.waitForRecord('the "Level Achieved" analytics line', isLevelAchieved, {
       timeout: 20_000,
     });

@@ -129,17 +129,6 @@ export class GamePage {
     await finger.end();
   }
 
-  // Drags from a point by an offset in steps, holds there for `hold` ms, then lets go.
-  async drag(from, offset, hold) {
-    const finger = await this.fingerDown(from);
-    for (let step = 1; step <= 5; ++step) {
-      await sleep(16);
-      await finger.move(from.x + (offset.x * step) / 5, from.y + (offset.y * step) / 5);
-    }
-    await sleep(hold);
-    await finger.end();
-  }
-
   // Variance of the canvas's pixels in a screenshot kept at `file`: a blank or one-colour
   // frame has none.
   async canvasVariance(file) {

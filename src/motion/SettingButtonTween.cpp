@@ -43,7 +43,14 @@ void SettingButtonTween::PlayDown() {
         platform::logError(gameObject().name + ": SettingButtonTween.target is not set");
         return;
     }
-    Tweens::move(gameObject(), target->position(), timeToTween).ease(tweenType).realTime(realTime);
+    // The screen may turn on the way, moving the marker with the new layout: end where it is.
+    Ref<SettingButtonTween> self(this);
+    Tweens::move(gameObject(), target->position(), timeToTween)
+        .ease(tweenType)
+        .realTime(realTime)
+        .onComplete([self] {
+            if (self && self->target) self->transform().position(self->target->position());
+        });
 }
 
 void SettingButtonTween::GoUp() {

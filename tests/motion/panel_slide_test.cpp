@@ -250,4 +250,22 @@ TEST_F(ButtonTest, MovesWaitWhileTheGameIsFrozen) {
     EXPECT_EQ(button.transform().position(), frozenAt);
 }
 
+// A phone turned while the button is on its way: the marker, anchored to the screen's top-left
+// corner, moves with the new layout, and the button ends on it rather than where it used to be.
+TEST_F(ButtonTest, ATurnOfTheScreenOnTheWayDownEndsOnTheMarkerWhereItIsNow) {
+    platform::RectTransform& corner = element("Corner", {140, 140});
+    corner.anchorMin({0, 1});
+    corner.anchorMax({0, 1});
+    corner.anchoredPosition({100, -420});
+    tween->target = &corner.transform();
+    tween->GoDown();
+    run(0.4f);
+    platform::Canvas::setScreenSize(1920, 1080);
+    run(0.5f);
+    const glm::vec3 now = corner.transform().position();
+    EXPECT_LT(glm::distance(button.transform().position(), now), 0.01f)
+        << "ended at " << button.transform().position().x << ", " << button.transform().position().y
+        << "; the marker is at " << now.x << ", " << now.y;
+}
+
 }  // namespace

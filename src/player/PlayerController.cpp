@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "core/LevelData.h"
 #include "core/Vibration.h"
+#include "enemies/EnemyController.h"
 #include "hud/UIManager.h"
 #include "platform/anim/animator.h"
 #include "platform/app/log.h"
@@ -13,6 +14,7 @@
 #include "platform/loop/time.h"
 #include "platform/math/rotation.h"
 #include "platform/math/vector_math.h"
+#include "platform/nav/nav_mesh_obstacle.h"
 #include "platform/physics/character_controller.h"
 #include "platform/scene/world.h"
 #include "platform/ui/image.h"
@@ -63,6 +65,7 @@ void PlayerController::setAnimBool(const char* name, bool value) {
 void PlayerController::onStart() {
     characterController = gameObject().getComponent<platform::CharacterController>();
     anim = gameObject().getComponent<platform::Animator>();
+    navObstacle = gameObject().getComponent<platform::NavMeshObstacle>();
     if (playerActions.empty())
         reportLevelDataError(*this, "playerActions", "is empty; index 0 is out of range");
     else
@@ -88,6 +91,7 @@ void PlayerController::onEnable() {
 void PlayerController::onUpdate() {
     GameManager* hub = GameManager::instance.get();
     if (!hub) return;
+    StandInNeighboursWay(*hub);
     if (hub->isGameOver) {
         if (characterController) characterController->Move(glm::vec3(0));
         setAnimBool("Run", false);
@@ -122,6 +126,19 @@ void PlayerController::onUpdate() {
         ActionProgressStep();
     else
         ActionResetStep();
+}
+
+// The neighbours steer round the character so that one walking its beat neither walks through
+// it nor pins it against the furniture. Once the character acts, or a neighbour has seen or
+// heard it, a neighbour's business is to come straight at it: steering round it would swing
+// its cone off the act and hold it short of the catch. So while it acts or is wanted, it is no
+// obstacle.
+void PlayerController::StandInNeighboursWay(const GameManager& hub) {
+    if (!navObstacle) return;
+    bool wanted = hub.doingAction || isCaught;
+    for (const platform::Ref<EnemyController>& enemy : hub.Enemies)
+        wanted = wanted || (enemy && (enemy->PlayerToCatch || enemy->followPosition));
+    if (navObstacle->enabled() == wanted) navObstacle->enabled(!wanted);
 }
 
 void PlayerController::MoveStep(float h, float v) {

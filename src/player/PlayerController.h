@@ -14,11 +14,13 @@ namespace platform {
 class Animator;
 class CharacterController;
 class Joystick;
+class NavMeshObstacle;
 class SpriteRenderer;
 }  // namespace platform
 
 class CameraFollow;
 class DirtySpotController;
+class GameManager;
 class TutorialManager;
 
 // The player character: joystick movement and animation, the idle timer that starts actions,
@@ -75,6 +77,7 @@ class PlayerController : public platform::Component {
     void MoveStep(float h, float v);
     void ActionProgressStep();
     void ActionResetStep();
+    void StandInNeighboursWay(const GameManager& hub);
 
     glm::vec3 prevPos{0};
     float moveLength = 0;
@@ -82,6 +85,7 @@ class PlayerController : public platform::Component {
     glm::vec3 oldLookDir{0};
     float TimeBeforeStartingAction = 0;
     platform::Ref<TutorialManager> Tutorial;
+    platform::Ref<platform::NavMeshObstacle> navObstacle;  // own object's, if it has one
     bool tutorialActionStepStarted = false;
     bool playerStartedMoving = false;
     bool inGoldenCircleTrans = false;

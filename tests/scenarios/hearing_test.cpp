@@ -54,8 +54,15 @@ TEST_F(Hearing, ActingInsideTheRadiusOutOfSightBringsTheNeighbourToLookAndTheSha
     EXPECT_TRUE(enemy->followPosition);
     EXPECT_TRUE(enemy->yellowAlert->activeSelf());
     EXPECT_TRUE(enemy->hearingRing->gameObject().activeInHierarchy());
-    seconds(0.5f);
-    EXPECT_TRUE(shamePanelOnScreen());
+    // The panel slides in at once; the neighbour, come to look, sees the act and catches the
+    // character, whose banner then takes the panel away.
+    bool panelCameIn = false;
+    for (int frame = 0; frame < 0.5f / kFrame; ++frame) {
+        step();
+        panelCameIn = panelCameIn || shamePanelOnScreen();
+    }
+    EXPECT_TRUE(panelCameIn);
+    EXPECT_TRUE(player->isCaught) << "acting right behind it is caught";
     glm::vec3 toPlayer = player->transform().position() - enemy->transform().position();
     toPlayer.y = 0;
     EXPECT_GT(glm::dot(enemy->transform().forward(), glm::normalize(toPlayer)), 0.5f)

@@ -112,12 +112,14 @@ TEST_F(RecordReplay, AWindowedRecordingReplaysHeadlessLikeTheSameSessionPlayedHe
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     const GameRun windowed = runGame("--scene 0 --seed 7 --size 180x320 --bot win --prefs " +
                                      (dir / "windowed.db").string() + " --record " + recording() +
-                                     " --screenshot " + (dir / "end.png").string() + " --at 8");
+                                     " --screenshot " + (dir / "end.png").string() + " --at 8" +
+                                     " --trace " + (dir / "windowed.jsonl").string());
     unsetenv("ASAN_OPTIONS");
     ASSERT_EQ(windowed.exitCode, 0) << windowed.output;
     const double seconds = 8;
     const auto replayed = headless("replayed", seconds, "--input " + recording());
     ASSERT_TRUE(has(replayed, "Action Completed"));
+    EXPECT_TRUE(has(lines(dir / "windowed.jsonl"), "Action Completed")) << "the window's trace";
     const auto bot = headless("bot", seconds, "--bot win");
     ASSERT_EQ(replayed.size(), bot.size());
     EXPECT_EQ(replayed, bot);

@@ -104,8 +104,14 @@ TEST_F(TutorialCards, NothingReachesTheGameUnderACard) {
     EXPECT_EQ(spots, 4);
     Input::joystickAxes({0, 0});
 
-    // Its own button still takes the tap.
+    // Its own button still takes the tap, and the game has the stick back at once: a thumb put
+    // on it walks while the card is still sliding away.
     ASSERT_TRUE(UiInput::tapNamed("GotIt"));
+    Input::joystickAxes({0, 1});
+    step();
+    EXPECT_TRUE(shown("Tut_Panel_Welcome"));
+    EXPECT_EQ(gm.player->joystickControl->Vertical(), 1);
+    Input::joystickAxes({0, 0});
     ASSERT_GE(stepUntil([] { return shown("Tut_Panel_Move"); }, 1), 0);
     Input::joystickAxes({1, 0});
     step();

@@ -12,6 +12,7 @@
 #include "platform/app/input_script.h"
 #include "platform/app/output_file.h"
 #include "platform/app/random.h"
+#include "platform/app/trace.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/sdl_mixer_audio.h"
 #include "platform/graphics/scene_renderer.h"
@@ -172,6 +173,7 @@ int runWindowed(const Options& options, InputDriver* bot) {
     const std::string prefsPath = storePath(options, error);
     if (prefsPath.empty()) return fail(error);
     if (!checkOutputs(options, prefsPath, error)) return fail(error);
+    if (!options.tracePath.empty()) Trace::hold();
     InputRecorder recorder;
     if (!openRecording(recorder, options, error)) return fail(error);
 
@@ -205,6 +207,8 @@ int runWindowed(const Options& options, InputDriver* bot) {
                 for (const std::string& line : errors)
                     message += (message.empty() ? "" : "\n") + line;
                 exitCode = failVisibly(message);
+            } else if (!options.tracePath.empty() && !Trace::open(options.tracePath, error)) {
+                exitCode = fail("--trace: " + error);
             }
             SceneRenderer sceneRenderer(renderer);
             Uint64 last = SDL_GetPerformanceCounter();
@@ -243,6 +247,9 @@ int runWindowed(const Options& options, InputDriver* bot) {
         }
         // A run whose scene failed leaves an earlier recording alone.
         if (exitCode == 0 && !recorder.close(error)) exitCode = fail("--record: " + error);
+        if (const std::optional<std::string> failure = Trace::failure())
+            if (exitCode == 0) exitCode = fail("--trace: " + *failure);
+        Trace::close();
         Audio::useBackend(nullptr);
         Haptics::useBackend(nullptr);
         Prefs::close();

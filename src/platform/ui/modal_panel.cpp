@@ -14,6 +14,14 @@ void ModalPanel::onDisable() {
     UiInput::endCapture(gameObject());
 }
 
+void ModalPanel::Release() {
+    UiInput::endCapture(gameObject());
+}
+
+void ModalPanel::Reflect(TypeBuilder<ModalPanel>& type) {
+    type.method("Release", &ModalPanel::Release);
+}
+
 REGISTER_COMPONENT(ModalPanel);
 
 }  // namespace platform

@@ -10,6 +10,11 @@ class ModalPanel : public Component {
   public:
     void onEnable() override;
     void onDisable() override;
+    // Gives input back before the panel goes: a card dismissed by its button still slides
+    // away, and the thumb already on the joystick must walk meanwhile.
+    void Release();
+
+    static void Reflect(TypeBuilder<ModalPanel>& type);
 };
 
 }  // namespace platform

@@ -50,8 +50,10 @@ constexpr float kLongestFrame = 1.0f / 3;             // the frame loop's cap on
 constexpr double kSlowFrameMemory = 3;                // real seconds a slow frame is remembered
 const ConeForecast::Margin kAbortMargin{0.4f, 4.0f};  // while acting: about to be seen
 constexpr float kAbortLookahead = 0.5f;
-constexpr double kReaction = 0.3;      // seconds a person takes to react to what the screen shows
-constexpr float kEarshotSlack = 0.5f;  // metres a person keeps beyond a neighbour's ring
+constexpr double kReaction = 0.3;  // seconds a person takes to react to what the screen shows
+constexpr float kEarshotSlack = 1.5f;
+constexpr float kCaution = 1.0f;
+constexpr float kComingCloser = 4.0f;  // metres  // metres a person keeps beyond a neighbour's ring
 
 glm::vec3 flat(glm::vec3 v) {
     return {v.x, 0, v.z};
@@ -389,10 +391,22 @@ bool LevelBot::lookedAt(glm::vec3 point) const {
     const Drawn* seen = &drawn_.front();
     for (const Drawn& shown : drawn_)
         if (Time::time() - shown.at >= kReaction) seen = &shown;
+    // A person keeps a step clear of a cone's edge.
     for (const auto& fan : seen->fans)
-        if (insideFan(fan, point)) return true;
-    for (std::size_t i = 0; i < seen->neighbours.size(); ++i)
-        if (glm::distance(flat(seen->neighbours[i]), flat(point)) <= seen->earshot[i]) return true;
+        for (const glm::vec3 offset :
+             {glm::vec3(0), glm::vec3(kCaution, 0, 0), glm::vec3(-kCaution, 0, 0),
+              glm::vec3(0, 0, kCaution), glm::vec3(0, 0, -kCaution)})
+            if (insideFan(fan, point + offset)) return true;
+    const Drawn& before = drawn_.front();
+    for (std::size_t i = 0; i < seen->neighbours.size(); ++i) {
+        const glm::vec3 to = flat(point - seen->neighbours[i]);
+        if (glm::length(to) <= seen->earshot[i]) return true;
+        // A neighbour walking this way, not far off, is coming over: a person waits.
+        if (i < before.neighbours.size() && glm::length(to) <= kComingCloser) {
+            const glm::vec3 walked = flat(seen->neighbours[i] - before.neighbours[i]);
+            if (glm::length(walked) > 0.2f && glm::dot(walked, to) > 0) return true;
+        }
+    }
     return false;
 }
 

@@ -54,8 +54,7 @@ constexpr float kSpotReach = 2.0f;     // metres from a spot's centre at which i
 constexpr double kReaction = 0.3;      // seconds a person takes to react to what the screen shows
 constexpr float kEarshotSlack = 1.5f;  // metres a person keeps beyond a neighbour's hearing
 constexpr float kCaution = 1.0f;       // metres a person keeps from a drawn cone's edge
-// metres within which a neighbour walking this way is waited for
-constexpr float kComingCloser = 4.0f;
+constexpr float kComingCloser = 4.0f;  // metres: a neighbour walking this way is coming over
 
 glm::vec3 flat(glm::vec3 v) {
     return {v.x, 0, v.z};

@@ -425,7 +425,12 @@ bool LevelBot::lookedAt(glm::vec3 point) const {
 }
 
 void LevelBot::playLikeAPerson(GameManager& hub, PlayerController& player) {
-    // A person takes a moment to read the room before the first step; how long varies.
+    // Once the character can move, a person takes a moment to read the room before the first
+    // step; how long varies.
+    if (player.inOpeningFlight()) {
+        stickTo({0, 0});
+        return;
+    }
     if (startsAt_ < 0) startsAt_ = Time::time() + platform::Random::range(0.5f, 2.5f);
     if (Time::time() < startsAt_) {
         stickTo({0, 0});

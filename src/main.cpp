@@ -3,7 +3,9 @@
 
 int main(int argc, char** argv) {
     return platform::runApp(argc, argv, [](const std::string& mode) {
-        return std::make_unique<LevelBot>(mode == "caught" ? LevelBot::Mode::Caught
-                                                           : LevelBot::Mode::Win);
+        const LevelBot::Mode bot = mode == "caught"  ? LevelBot::Mode::Caught
+                                   : mode == "human" ? LevelBot::Mode::Human
+                                                     : LevelBot::Mode::Win;
+        return std::make_unique<LevelBot>(bot);
     });
 }

@@ -11,8 +11,11 @@
 #include "enemies/EnemyFieldOfView.h"
 #include "hud/UIManager.h"
 #include "platform/app/input.h"
+#include "platform/app/random.h"
+#include "platform/graphics/mesh_filter.h"
 #include "platform/loop/time.h"
 #include "platform/nav/navigation.h"
+#include "platform/physics/character_controller.h"
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -47,7 +50,11 @@ constexpr float kLongestFrame = 1.0f / 3;             // the frame loop's cap on
 constexpr double kSlowFrameMemory = 3;                // real seconds a slow frame is remembered
 const ConeForecast::Margin kAbortMargin{0.4f, 4.0f};  // while acting: about to be seen
 constexpr float kAbortLookahead = 0.5f;
-constexpr float kSpotReach = 2.0f;  // metres from a spot's centre at which it may take an action
+constexpr float kSpotReach = 2.0f;     // metres from a spot's centre at which it may take an action
+constexpr double kReaction = 0.3;      // seconds a person takes to react to what the screen shows
+constexpr float kEarshotSlack = 1.5f;  // metres a person keeps beyond a neighbour's hearing
+constexpr float kCaution = 1.0f;       // metres a person keeps from a drawn cone's edge
+constexpr float kComingCloser = 4.0f;  // metres: a neighbour walking this way is coming over
 
 glm::vec3 flat(glm::vec3 v) {
     return {v.x, 0, v.z};
@@ -105,6 +112,21 @@ bool hintComing() {
     return false;
 }
 
+bool insideFan(const std::vector<glm::vec3>& fan, glm::vec3 point) {
+    const auto side = [](glm::vec3 a, glm::vec3 b, glm::vec3 p) {
+        return (b.x - a.x) * (p.z - a.z) - (b.z - a.z) * (p.x - a.x);
+    };
+    for (std::size_t k = 1; k + 1 < fan.size(); ++k) {
+        const float d1 = side(fan[0], fan[k], point);
+        const float d2 = side(fan[k], fan[k + 1], point);
+        const float d3 = side(fan[k + 1], fan[0], point);
+        const bool negative = d1 < 0 || d2 < 0 || d3 < 0;
+        const bool positive = d1 > 0 || d2 > 0 || d3 > 0;
+        if (!(negative && positive)) return true;
+    }
+    return false;
+}
+
 bool anyoneChasing() {
     for (EnemyController* enemy : World::current().findComponents<EnemyController>())
         if (enemy->PlayerToCatch || enemy->followPosition) return true;
@@ -135,7 +157,10 @@ void LevelBot::beforeFrame() {
         goal_.reset();
         unreachable_.clear();
         replanAt_ = 0;
+        drawn_.clear();
+        startsAt_ = -1;
     }
+    if (mode_ == Mode::Human) rememberWhatIsDrawn(*hub);
     // Frozen for a hint or about to be, caught or done: nothing to steer.
     if (Time::timeScale() == 0 || hintComing() || hub->isGameOver || player->isCaught) {
         stickTo({0, 0});
@@ -183,6 +208,8 @@ void LevelBot::playLevel(GameManager& hub, PlayerController& player) {
     }
     if (mode_ == Mode::Caught)
         playToGetCaught(player);
+    else if (mode_ == Mode::Human)
+        playLikeAPerson(hub, player);
     else
         playToWin(hub, player, *action);
 }
@@ -344,6 +371,134 @@ void LevelBot::playToGetCaught(PlayerController& player) {
         return;
     }
     walkTo(player, *target, 0.2f);
+}
+
+void LevelBot::rememberWhatIsDrawn(const GameManager& hub) {
+    const double now = Time::time();
+    while (!drawn_.empty() && now - drawn_.front().at > 1.0)
+        drawn_.pop_front();
+    Drawn shown;
+    shown.at = now;
+    float body = 0;
+    if (hub.player)
+        if (const auto* capsule =
+                hub.player->gameObject().getComponent<platform::CharacterController>())
+            body = capsule->radius;
+    for (const auto& enemy : hub.Enemies) {
+        if (!enemy) continue;
+        shown.neighbours.push_back(enemy->transform().position());
+        shown.earshot.push_back(enemy->PlayerDetectionRadius + body + kEarshotSlack);
+        const EnemyFieldOfView* sight = enemy->EnemySight.get();
+        const platform::MeshFilter* mesh = sight ? sight->viewMeshFilter.get() : nullptr;
+        if (!mesh || !sight->gameObject().activeInHierarchy()) continue;
+        const glm::mat4 toWorld = sight->transform().localToWorldMatrix();
+        std::vector<glm::vec3> fan;
+        for (const glm::vec3& vertex : mesh->vertices())
+            fan.push_back(glm::vec3(toWorld * glm::vec4(vertex, 1)));
+        shown.fans.push_back(std::move(fan));
+    }
+    drawn_.push_back(std::move(shown));
+}
+
+bool LevelBot::lookedAt(glm::vec3 point) const {
+    if (drawn_.empty()) return false;
+    const Drawn* seen = &drawn_.front();
+    for (const Drawn& shown : drawn_)
+        if (Time::time() - shown.at >= kReaction) seen = &shown;
+    // A person keeps a step clear of a cone's edge.
+    for (const auto& fan : seen->fans)
+        for (const glm::vec3 offset :
+             {glm::vec3(0), glm::vec3(kCaution, 0, 0), glm::vec3(-kCaution, 0, 0),
+              glm::vec3(0, 0, kCaution), glm::vec3(0, 0, -kCaution)})
+            if (insideFan(fan, point + offset)) return true;
+    const Drawn& before = drawn_.front();
+    for (std::size_t i = 0; i < seen->neighbours.size(); ++i) {
+        const glm::vec3 to = flat(point - seen->neighbours[i]);
+        if (glm::length(to) <= seen->earshot[i]) return true;
+        // A neighbour walking this way, not far off, is coming over: a person waits.
+        if (i < before.neighbours.size() && glm::length(to) <= kComingCloser) {
+            const glm::vec3 walked = flat(seen->neighbours[i] - before.neighbours[i]);
+            if (glm::length(walked) > 0.2f && glm::dot(walked, to) > 0) return true;
+        }
+    }
+    return false;
+}
+
+void LevelBot::playLikeAPerson(GameManager& hub, PlayerController& player) {
+    // Once the character can move, a person takes a moment to read the room before the first
+    // step; how long varies.
+    if (player.inOpeningFlight()) {
+        stickTo({0, 0});
+        return;
+    }
+    if (startsAt_ < 0) startsAt_ = Time::time() + platform::Random::range(0.5f, 2.5f);
+    if (Time::time() < startsAt_) {
+        stickTo({0, 0});
+        return;
+    }
+    const glm::vec3 here = player.transform().position();
+    // A red mark over a neighbour: run from it until it gives up.
+    for (const auto& enemy : hub.Enemies)
+        if (enemy && (enemy->PlayerToCatch || enemy->followPosition)) {
+            const glm::vec3 away = flat(here - enemy->transform().position());
+            const float length = glm::length(away);
+            goal_.reset();
+            if (length > 1e-3f) {
+                glm::vec3 reached;
+                routeLength(here, here + away / length * 4.0f, &reached);
+                walkTo(player, reached, 0.3f);
+            } else {
+                stickTo({1, 0});
+            }
+            return;
+        }
+    if (hub.doingAction) {
+        if (lookedAt(here)) {
+            // A cone has come over the spot: step off it and look again.
+            stickTo({static_cast<float>(nudgeSign_), 0});
+            nudgeSign_ = -nudgeSign_;
+            goal_.reset();
+        } else {
+            stickTo({0, 0});
+        }
+        return;
+    }
+    if (!goal_ || lookedAt(goal_->point) || Time::time() >= replanAt_) {
+        goal_.reset();
+        replanAt_ = Time::time() + kReplanEvery;
+        const bool rules = hub.DoesZoneHasRules();
+        const PlayerAction* action = pendingAction(player);
+        std::vector<glm::vec3> candidates;
+        for (DirtySpotController* spot : World::current().findComponents<DirtySpotController>()) {
+            if (spot->isFull) continue;
+            if (rules && !spot->isGoldenCircle && action &&
+                !(spot->spotAction && spot->spotAction->type == action->type))
+                continue;
+            candidates.push_back(spot->transform().position());
+        }
+        if (candidates.empty())
+            for (float radius : {0.0f, 1.5f, 3.0f, 4.5f, 6.0f})
+                for (int i = 0; i < 12; ++i) {
+                    const float a = static_cast<float>(i) * 0.523599f;
+                    candidates.push_back(here + radius * glm::vec3(std::cos(a), 0, std::sin(a)));
+                }
+        float nearest = std::numeric_limits<float>::infinity();
+        for (const glm::vec3& candidate : candidates) {
+            if (lookedAt(candidate)) continue;
+            glm::vec3 reached;
+            const float length = routeLength(here, candidate, &reached);
+            if (glm::distance(flat(reached), flat(candidate)) > 0.3f) continue;
+            if (length < nearest) {
+                nearest = length;
+                goal_ = Goal{candidate, 0};
+            }
+        }
+    }
+    if (!goal_) {
+        waitInPlace(player);
+        return;
+    }
+    if (walkTo(player, goal_->point, 0.3f) == Walk::Arrived) stickTo({0, 0});
 }
 
 void LevelBot::playBonus(PlayerController& player) {

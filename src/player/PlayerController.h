@@ -69,6 +69,8 @@ class PlayerController : public platform::Component {
     DirtySpotController* GetClosestSpot() const;
     void SearchSpotsForAlpha();
     void AlphaForNearestSpot();
+    // The opening camera flight to the golden circle holds the character still.
+    bool inOpeningFlight() const { return inGoldenCircleTrans; }
 
     static void Reflect(platform::TypeBuilder<PlayerController>& type);
 

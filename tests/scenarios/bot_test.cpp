@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -14,6 +15,7 @@
 #include "hud/GameOverScreen.h"
 #include "hud/UIManager.h"
 #include "platform/app/input.h"
+#include "platform/app/random.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
@@ -144,6 +146,29 @@ TEST_P(BotPlay, TheCaughtBotIsCaught) {
     EXPECT_FALSE(player->playerActions.back().ActionCompleted);
     EXPECT_EQ(starsShown(), 0);
     EXPECT_EQ(hub->uiManager->gameOverScreen->GameOverText->text, "U Got Caught!");
+}
+
+// A person who plays from the cones on screen, a moment late, wins each level within three tries
+// on most days: ten seeds, each with up to three tries, and at least eight of them won.
+TEST_P(BotPlay, ThePersonLikeBotWinsWithinThreeTriesOnEightSeedsOfTen) {
+    constexpr int kSeeds = 10, kTries = 3;
+    int won = 0;
+    std::vector<int> triesTaken;
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+        platform::Random::seed(static_cast<std::uint64_t>(seed));
+        int tries = 0;
+        bool win = false;
+        while (!win && tries < kTries) {
+            ++tries;
+            load();
+            LevelBot bot(LevelBot::Mode::Human);
+            win = playUntilTheEnd(bot, 2 * timeBound()) >= 0 && !player->isCaught;
+        }
+        won += win ? 1 : 0;
+        triesTaken.push_back(win ? tries : 0);
+    }
+    EXPECT_GE(won, 8) << "tries taken per seed (0: lost three times): "
+                      << testing::PrintToString(triesTaken);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, BotPlay, ::testing::ValuesIn(shippedLevels()),

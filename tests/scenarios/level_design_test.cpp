@@ -5,6 +5,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/GameManager.h"
@@ -37,13 +38,14 @@ struct LevelDesign {
     std::size_t blockers;      // at least: furniture on the layer the cones cannot see through
     std::size_t actions;
     bool goldenCircle;
-    bool stealth;  // actions rise in time and the nearest spot is watched part of the time
+    bool stealth;     // actions rise in time and the nearest spot is watched part of the time
+    bool noSafeSpot;  // every spot and the golden circle are watched part of the time
 };
 
 const LevelDesign kLevels[] = {
-    {"Level1", 1, 1, 6, 2, false, false}, {"Level2", 1, 2, 8, 3, true, false},
-    {"Level3", 2, 2, 8, 3, true, true},   {"Level4", 2, 3, 8, 4, true, true},
-    {"Level5", 3, 2, 8, 4, true, true},
+    {"Level1", 1, 1, 6, 2, false, false, false}, {"Level2", 1, 2, 8, 3, true, false, true},
+    {"Level3", 2, 2, 8, 3, true, true, true},    {"Level4", 2, 3, 8, 4, true, true, true},
+    {"Level5", 3, 2, 8, 4, true, true, true},
 };
 
 class LevelDesignTest : public EngineTest {
@@ -242,6 +244,25 @@ TEST_F(LevelDesignTest, TheNearestSpotAndTheGoldenCircleTakeTimingButGiveTheTime
         EXPECT_GT(atCircle.seenShare, 0.1f);
         EXPECT_GT(atCircle.longestUnseen,
                   settle + firstActionTime / circle->fillSpeedForGoldenCircle + 1);
+    }
+}
+
+// No spot is a safe corner: a player who waits on any of them, the golden circle too, sees a
+// neighbour look there or come within earshot while the patrols go round.
+TEST_F(LevelDesignTest, EverySpotIsWatchedPartOfTheTime) {
+    for (const LevelDesign& level : kLevels) {
+        if (!level.noSafeSpot) continue;
+        SCOPED_TRACE(level.scene);
+        load(level.scene);
+        std::vector<std::pair<std::string, glm::vec3>> places;
+        for (DirtySpotController* spot : world.findComponents<DirtySpotController>())
+            places.emplace_back(spot->gameObject().name, spot->transform().position());
+        ASSERT_FALSE(places.empty());
+        const float rounds = patrolRounds(2);
+        for (const auto& [name, point] : places) {
+            const Watch atSpot = watch(point, rounds);
+            EXPECT_GT(atSpot.seenShare, 0.05f) << name << " is never watched";
+        }
     }
 }
 

@@ -134,8 +134,9 @@ TEST_F(TutorialPlay, ANewPlayerGoesThroughEveryStepAndWinsWhereverTheTutorialIsL
 }
 
 TEST_F(TutorialPlay, APlayerCaughtAfterTheTutorialLosesTheLevel) {
-    // Round the coffee table onto the neighbour's beat and act there.
-    run("1", 16,
+    // Round the coffee table onto the neighbour's beat and act there; the end screen follows the
+    // catch after its moment.
+    run("1", 20,
         json::array({{{"at", 1.5}, {"tap", "GotIt"}},
                      {{"at", 2.0}, {"joystick", {0, 1}}},
                      {{"at", 3.0}, {"joystick", {-1, 0}}},

@@ -157,10 +157,12 @@ const std::vector<OptionRule>& rules() {
              }
              return true;
          }},
-        {"--bot", "MODE", "hand the controls to the level bot: win (every level, unseen) or caught",
+        {"--bot", "MODE",
+         "hand the controls to the level bot: win (every level, unseen), caught, or human (plays "
+         "from what the screen shows, a moment late)",
          [](Options& o, std::string_view v, std::string& error) {
-             if (v != "win" && v != "caught") {
-                 error = "--bot: expected win or caught, not '" + std::string(v) + "'";
+             if (v != "win" && v != "caught" && v != "human") {
+                 error = "--bot: expected win, caught or human, not '" + std::string(v) + "'";
                  return false;
              }
              o.bot = v;

@@ -22,7 +22,7 @@ struct Options {
     int height = 1280;
     std::string screenshotPath;
     double screenshotAt = 1.0;
-    std::string bot;  // "win" or "caught": the level bot plays; empty for the person
+    std::string bot;  // "win", "caught" or "human": the level bot plays; empty for the person
     bool help = false;
     bool version = false;
 

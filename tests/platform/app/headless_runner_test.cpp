@@ -101,7 +101,7 @@ TEST_F(HeadlessRunner, BadInputEndsWithOneLineAndExitCodeTwo) {
         {"--seconds 1 --frames 2", "cannot both be given"},
         {"--dt 0", "--dt: expected a time step"},
         {"--bogus", "unknown argument '--bogus'"},
-        {"--bot sideways", "--bot: expected win or caught, not 'sideways'"},
+        {"--bot sideways", "--bot: expected win, caught or human, not 'sideways'"},
         {"--scene " + fixture("bad_scene.json"),
          "bad_scene.json: $.objects[0].components[0].type: unknown component type"},
         {"--scene " + fixture("missing.json"), "missing.json: cannot be read"},

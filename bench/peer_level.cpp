@@ -21,11 +21,16 @@
 
 #include "enemies/EnemyController.h"
 #include "enemies/EnemyFieldOfView.h"
+#include "platform/graphics/scene_renderer.h"
 #include "platform/loop/time.h"
 #include "platform/nav/navigation.h"
 #include "platform/physics/physics.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
+#include "platform/ui/canvas.h"
+#include "support/bench_setup.h"
 
 using namespace platform;
 using nlohmann::json;
@@ -89,13 +94,21 @@ std::optional<Layout> readLayout(std::string& why) {
     }
 }
 
-json box(const std::string& name, glm::vec3 center, glm::vec3 half) {
+// A static box on the obstacle layer; drawn, it shows as a lit box of the given colour too.
+json box(const std::string& name, glm::vec3 center, glm::vec3 half, bool drawn, glm::vec3 colour) {
+    const json size = {2 * half.x, 2 * half.y, 2 * half.z};
+    json components = {{{"type", "BoxCollider"}, {"fields", {{"size", size}, {"isStatic", true}}}}};
+    if (drawn) {
+        components.push_back(
+            {{"type", "MeshFilter"}, {"fields", {{"primitive", 1}, {"size", size}}}});
+        components.push_back(
+            {{"type", "MeshRenderer"},
+             {"fields", {{"material", {{"colour", {colour.r, colour.g, colour.b, 1}}}}}}});
+    }
     return {{"name", name},
             {"layer", kObstacleLayer},
             {"position", {center.x, center.y, center.z}},
-            {"components",
-             {{{"type", "BoxCollider"},
-               {"fields", {{"size", {2 * half.x, 2 * half.y, 2 * half.z}}, {"isStatic", true}}}}}}};
+            {"components", components}};
 }
 
 float yawTowards(glm::vec3 from, glm::vec3 to) {
@@ -104,13 +117,22 @@ float yawTowards(glm::vec3 from, glm::vec3 to) {
 
 // A level file as a designer would write it: the floor and boxes as static colliders on the
 // obstacle layer, and each enemy from the game's prefab walking a straight-sided patrol path
-// from its start through its goals, with the layout's cone.
-json sceneFor(const Layout& layout, int enemyCount) {
+// from its start through its goals, with the layout's cone. Drawn, the floor and boxes show and a
+// camera looks down on the whole floor.
+json sceneFor(const Layout& layout, int enemyCount, bool drawn) {
     json objects = json::array();
     const float f = layout.floorHalf;
-    objects.push_back(box("Floor", {0, -0.5f, 0}, {f, 0.5f, f}));
+    objects.push_back(box("Floor", {0, -0.5f, 0}, {f, 0.5f, f}, drawn, {0.55f, 0.7f, 0.5f}));
     for (const json& b : layout.boxes)
-        objects.push_back(box("Box", vec3(b.at("center")), vec3(b.at("half"))));
+        objects.push_back(
+            box("Box", vec3(b.at("center")), vec3(b.at("half")), drawn, {0.8f, 0.55f, 0.3f}));
+    if (drawn) {
+        objects.push_back(
+            {{"name", "Camera"},
+             {"position", {0, 2.2f * f, -1.9f * f}},
+             {"rotation", {50, 0, 0}},
+             {"components", {{{"type", "SceneCamera"}, {"fields", json::object()}}}}});
+    }
     const json& cone = layout.cone;
     const float speed = layout.agent.at("speed").get<float>();
     for (int i = 0; i < enemyCount; ++i) {
@@ -160,7 +182,7 @@ json sceneFor(const Layout& layout, int enemyCount) {
 
 // The peer level with the first `enemyCount` enemies, loaded as a level loads; false with a
 // reason when it cannot be.
-bool loadPeerLevel(int enemyCount, const Layout& layout, std::string& why) {
+bool loadPeerLevel(int enemyCount, const Layout& layout, bool drawn, std::string& why) {
     if (enemyCount > static_cast<int>(layout.enemies.size())) {
         why = "the layout has only " + std::to_string(layout.enemies.size()) + " enemies";
         return false;
@@ -168,7 +190,7 @@ bool loadPeerLevel(int enemyCount, const Layout& layout, std::string& why) {
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() /
         ("sneaky-peer-level-" + std::to_string(::getpid()) + ".json");
-    std::ofstream(file) << sceneFor(layout, enemyCount).dump();
+    std::ofstream(file) << sceneFor(layout, enemyCount, drawn).dump();
     std::vector<std::string> errors;
     const bool loaded = SceneManager::loadNow(file.string(), errors);
     std::filesystem::remove(file);
@@ -187,12 +209,13 @@ bool loadPeerLevel(int enemyCount, const Layout& layout, std::string& why) {
 
 // The layout read and the peer level loaded with its first `enemyCount` enemies (all of them
 // when none is given) on a fresh clock; nothing, with the reason, when either fails.
-std::optional<Layout> startPeerLevel(std::optional<int> enemyCount, std::string& why) {
+std::optional<Layout> startPeerLevel(std::optional<int> enemyCount, std::string& why,
+                                     bool drawn = false) {
     std::optional<Layout> layout = readLayout(why);
     if (!layout) return std::nullopt;
     Time::reset();
     const int count = enemyCount.value_or(static_cast<int>(layout->enemies.size()));
-    if (!loadPeerLevel(count, *layout, why)) return std::nullopt;
+    if (!loadPeerLevel(count, *layout, drawn, why)) return std::nullopt;
     return layout;
 }
 
@@ -288,6 +311,37 @@ void BM_PeerLevelPeerWork(benchmark::State& state) {
     measureFrames(state, frame);
 }
 
+// The peer level drawn at 720 x 1280 as the game draws a level, while the enemies patrol: the
+// time from the draw to the frame shown, the wait for the GPU included; the game's step is left
+// out, as the peer's script time is.
+void BM_PeerLevelRender(benchmark::State& state) {
+    Window window;
+    Renderer renderer(window);
+    if (!bench::openOffscreen(state, window, renderer)) return;
+    {
+        World world;
+        const glm::ivec2 drawable = window.drawableSize();
+        Canvas::setScreenSize(drawable.x, drawable.y);
+        std::string why;
+        if (!startPeerLevel(static_cast<int>(state.range(0)), why, true)) {
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        SceneRenderer sceneRenderer(renderer);
+        const auto step = [&] { world.step(kFrame); };
+        const auto draw = [&] {
+            sceneRenderer.draw();
+            window.swap();
+            window.finish();
+        };
+        for (int i = 0; i < kWarmUpFrames; ++i) {
+            step();
+            draw();
+        }
+        bench::timeFrames(state, step, draw);
+    }
+}
+
 // Every enemy of the full level standing at its start, looking at its first goal.
 struct StandingCones {
     World world;
@@ -381,6 +435,16 @@ void registerAll() {
             ->Repetitions(9)
             ->ReportAggregatesOnly(true);
     }
+    benchmark::RegisterBenchmark("BM_PeerLevelRender", BM_PeerLevelRender)
+        ->ArgName("enemies")
+        ->Args({1})
+        ->Args({4})
+        ->Args({16})
+        ->Args({50})
+        ->Args({64})
+        ->Iterations(kMeasuredFrames)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     for (auto [name, run] : {std::pair{"BM_PeerCone", &BM_PeerCone},
                              std::pair{"BM_PeerConeBareRays", &BM_PeerConeBareRays}}) {
         benchmark::RegisterBenchmark(name, run)

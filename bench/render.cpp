@@ -1,16 +1,20 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/ext/quaternion_trigonometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "platform/graphics/scene_renderer.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
+#include "platform/scene/world.h"
+#include "platform/ui/canvas.h"
 #include "support/bench_setup.h"
 
 namespace {
@@ -139,21 +143,55 @@ void ShowcaseFrame(benchmark::State& state) {
     showcase.frame(0, screen);
     window.finish();
 
-    std::vector<double> frameMs;
     int index = 1;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        showcase.frame(index++, screen);
-        window.swap();
-        window.finish();
-        frameMs.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
-    std::sort(frameMs.begin(), frameMs.end());
-    state.counters["median_ms"] = frameMs[frameMs.size() / 2];
-    state.counters["p95_ms"] = frameMs[frameMs.size() * 95 / 100];
+    bench::timeFrames(
+        state, [] {},
+        [&] {
+            showcase.frame(index++, screen);
+            window.swap();
+            window.finish();
+        });
 }
-BENCHMARK(ShowcaseFrame)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ShowcaseFrame)->Iterations(300)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// A shipped scene as the game runs it: the world stepped, drawn and shown, the wait for the GPU
+// included. The first two seconds (loading, shaders, glyphs) are left out.
+void SceneFrame(benchmark::State& state, const std::string& scene, int width, int height) {
+    Window window;
+    Renderer renderer(window);
+    if (!bench::openOffscreen(state, window, renderer, width, height)) return;
+    {
+        World world;
+        const glm::ivec2 drawable = window.drawableSize();
+        Canvas::setScreenSize(drawable.x, drawable.y);
+        if (!bench::loadLevel(state, scene)) return;
+        SceneRenderer sceneRenderer(renderer);
+        const auto frame = [&] {
+            world.step(1.0f / 60.0f);
+            sceneRenderer.draw();
+            window.swap();
+            window.finish();
+        };
+        for (int i = 0; i < 120; ++i)
+            frame();
+        bench::timeFrames(
+            state, [] {}, frame);
+    }
+}
+
+const bool scenesRegistered = [] {
+    for (const char* scene :
+         {"Launch", "Level1", "Level2", "Level3", "Level4", "Level5", "Keys+Chest_Scene"}) {
+        for (auto [width, height] : {std::pair{720, 1280}, std::pair{1080, 2340}}) {
+            const std::string name = std::string("SceneFrame/") + scene + "/" +
+                                     std::to_string(width) + "x" + std::to_string(height);
+            benchmark::RegisterBenchmark(name.c_str(), SceneFrame, scene, width, height)
+                ->Iterations(300)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime();
+        }
+    }
+    return true;
+}();
 
 }  // namespace

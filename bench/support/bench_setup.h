@@ -5,8 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/loop/time.h"
@@ -17,14 +20,14 @@
 
 namespace bench {
 
-// Opens a 720 x 1280 window drawn by Mesa's software rasteriser with no display, whatever the
-// machine has, and readies the renderer made on it. Skips the benchmark, saying why, and
-// returns false when either fails.
+// Opens a window (720 x 1280 unless asked) drawn by Mesa's software rasteriser with no display,
+// whatever the machine has, and readies the renderer made on it. Skips the benchmark, saying
+// why, and returns false when either fails.
 inline bool openOffscreen(benchmark::State& state, platform::Window& window,
-                          platform::Renderer& renderer) {
+                          platform::Renderer& renderer, int width = 720, int height = 1280) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    if (auto error = window.open({"bench", 720, 1280, false})) {
+    if (auto error = window.open({"bench", width, height, false})) {
         state.SkipWithError(error->c_str());
         return false;
     }
@@ -48,6 +51,30 @@ inline bool loadLevel(benchmark::State& state, const std::string& scene) {
         return false;
     }
     return true;
+}
+
+// Reports frame times in milliseconds as their median and 90th percentile.
+inline void reportFrames(benchmark::State& state, std::vector<double> frameMs) {
+    if (frameMs.empty()) return;
+    std::sort(frameMs.begin(), frameMs.end());
+    state.counters["median_ms"] = frameMs[frameMs.size() / 2];
+    state.counters["p90_ms"] = frameMs[frameMs.size() * 9 / 10];
+}
+
+// Runs untimed() then times frame() once an iteration, and reports the frame times.
+template <class Untimed, class Frame>
+void timeFrames(benchmark::State& state, Untimed untimed, Frame frame) {
+    std::vector<double> frameMs;
+    for (auto _ : state) {
+        untimed();
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count() / 1000.0);
+        frameMs.push_back(took.count());
+    }
+    reportFrames(state, std::move(frameMs));
 }
 
 }  // namespace bench

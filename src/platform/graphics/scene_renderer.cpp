@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include <glm/gtc/constants.hpp>
 
@@ -248,11 +250,13 @@ struct SceneRenderer::Impl {
             light.direction = main->lightDirection;
         }
         renderer.begin(camera, light);
-        for (const auto& object : World::current().objects()) {
-            if (!object->activeInHierarchy() || object->destroyPending()) continue;
-            const Transform& t = object->transform();
-            if (MeshRenderer* mr = object->getComponent<MeshRenderer>(); mr && mr->enabled()) {
-                if (MeshFilter* filter = object->getComponent<MeshFilter>()) {
+        gather();
+        for (const Drawable& d : drawables) {
+            const GameObject& object = *d.object;
+            if (!object.activeInHierarchy() || object.destroyPending()) continue;
+            const Transform& t = object.transform();
+            if (MeshRenderer* mr = d.meshRenderer; mr && mr->enabled()) {
+                if (MeshFilter* filter = d.filter) {
                     if (filter->primitive != MeshFilter::Primitive::None || filter->hasTriangles())
                         renderer.draw(meshOf(*filter, t), {mr->material.colour, mr->material.lit},
                                       t.localToWorldMatrix());
@@ -262,19 +266,35 @@ struct SceneRenderer::Impl {
                     renderer.blobShadow({p.x, 0.0f, p.z}, 0.6f * t.lossyScale().x, 0.45f);
                 }
             }
-            if (Image* image = object->getComponent<Image>();
-                image && image->enabled() && !underCanvas(*object))
+            if (Image* image = d.worldImage; image && image->enabled())
                 drawWorldImage(*image, t, camera.position);
-            if (SpriteRenderer* sr = object->getComponent<SpriteRenderer>();
-                sr && sr->enabled() && !sr->sprite.empty()) {
+            if (SpriteRenderer* sr = d.sprite; sr && sr->enabled() && !sr->sprite.empty()) {
                 const glm::vec3 p = t.position();
                 renderer.sprite({sr->sprite.name, {}}, p, sr->height, p + t.forward(), sr->colour);
             }
-            if (ParticleEmitter* emitter = object->getComponent<ParticleEmitter>();
-                emitter && emitter->enabled())
+            if (ParticleEmitter* emitter = d.emitter; emitter && emitter->enabled())
                 drawParticles(*emitter, camera.position);
         }
         dropUnseen();
+    }
+
+    // The objects that draw something in the world with the components that do it, looked up
+    // again only when the world's contents change rather than every frame.
+    void gather() {
+        const World& world = World::current();
+        if (gatheredVersion == world.contentsVersion()) return;
+        gatheredVersion = world.contentsVersion();
+        drawables.clear();
+        for (const auto& object : world.objects()) {
+            Drawable d{object.get(),
+                       object->getComponent<MeshRenderer>(),
+                       object->getComponent<MeshFilter>(),
+                       object->getComponent<Image>(),
+                       object->getComponent<SpriteRenderer>(),
+                       object->getComponent<ParticleEmitter>()};
+            if (d.worldImage && underCanvas(*object)) d.worldImage = nullptr;
+            if (d.meshRenderer || d.worldImage || d.sprite || d.emitter) drawables.push_back(d);
+        }
     }
 
     void drawInterface() {
@@ -309,7 +329,18 @@ struct SceneRenderer::Impl {
         }
     }
 
+    struct Drawable {
+        GameObject* object;
+        MeshRenderer* meshRenderer;
+        MeshFilter* filter;
+        Image* worldImage;  // outside any canvas
+        SpriteRenderer* sprite;
+        ParticleEmitter* emitter;
+    };
+
     Renderer& renderer;
+    std::vector<Drawable> drawables;
+    std::uint64_t gatheredVersion = 0;
     std::unordered_map<const MeshFilter*, Uploaded> meshes;
     std::unordered_map<const Image*, ImageRing> rings;
 };

@@ -61,6 +61,7 @@ void GameObject::deactivateTree() {
 }
 
 void GameObject::onParentChanged() {
+    if (world_) world_->contentsChanged();
     refreshActivation();
 }
 
@@ -89,6 +90,7 @@ void GameObject::attach(std::unique_ptr<Component> component, const TypeInfo& ty
     c.frameHooks_ = frameHooks;
     frameHooks_ |= frameHooks;
     components_.push_back(std::move(component));
+    if (world_) world_->contentsChanged();
     if (activeInHierarchy_) {
         c.awoken_ = true;
         c.onAwake();

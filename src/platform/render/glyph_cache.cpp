@@ -5,6 +5,10 @@
 #include FT_GLYPH_H
 #include FT_STROKER_H
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "platform/app/log.h"
 
 namespace platform {
@@ -19,6 +23,33 @@ std::uint64_t glyphKey(GlyphId id, int rasterSize, int outline) {
     return (static_cast<std::uint64_t>(id.face) << 62) |
            (static_cast<std::uint64_t>(outline & 0xff) << 48) |
            (static_cast<std::uint64_t>(rasterSize & 0xffff) << 32) | id.index;
+}
+
+// Box-filters a premultiplied RGBA bitmap down to width x height: each output texel averages
+// the source texels under it, so a strike drawn small keeps its colours without mip levels.
+void shrink(const std::vector<std::uint8_t>& from, int fromWidth, int fromHeight,
+            std::vector<std::uint8_t>& to, int width, int height) {
+    to.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    for (int y = 0; y < height; ++y) {
+        const int y0 = y * fromHeight / height;
+        const int y1 = std::max(y0 + 1, (y + 1) * fromHeight / height);
+        for (int x = 0; x < width; ++x) {
+            const int x0 = x * fromWidth / width;
+            const int x1 = std::max(x0 + 1, (x + 1) * fromWidth / width);
+            unsigned sum[4] = {0, 0, 0, 0};
+            for (int sy = y0; sy < y1; ++sy) {
+                const std::uint8_t* p = &from[(static_cast<std::size_t>(sy) * fromWidth + x0) * 4];
+                for (int sx = x0; sx < x1; ++sx, p += 4) {
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += p[c];
+                }
+            }
+            const auto count = static_cast<unsigned>((y1 - y0) * (x1 - x0));
+            std::uint8_t* out = &to[(static_cast<std::size_t>(y) * width + x) * 4];
+            for (int c = 0; c < 4; ++c)
+                out[c] = static_cast<std::uint8_t>((sum[c] + count / 2) / count);
+        }
+    }
 }
 
 }  // namespace
@@ -61,10 +92,36 @@ std::optional<std::string> GlyphCache::load() {
 }
 
 void GlyphCache::beginFrame() {
-    if (!resetPending_) return;
-    atlas_.clear();
-    glyphs_.clear();
-    resetPending_ = false;
+    for (int page : atlas_.beginFrame())
+        forgetPage(page);
+    if (resetPending_) {
+        atlas_.clear();
+        glyphs_.clear();
+        resetPending_ = false;
+    }
+    if (atlas_.frame() % GlyphAtlas::kIdleFrames == 0) evacuateStalePages();
+}
+
+// Texts that animate their size leave a glyph at every size they passed through, and a few
+// glyphs still drawn keep such a page alive. A page mostly holding glyphs not drawn for a while
+// is freed: the few still drawn are rasterised again, packed with the others.
+void GlyphCache::evacuateStalePages() {
+    std::unordered_map<int, std::size_t> liveArea;
+    for (const auto& [key, glyph] : glyphs_) {
+        if (glyph.size.x > 0 && atlas_.frame() - glyph.lastUsed <= GlyphAtlas::kIdleFrames)
+            liveArea[glyph.place.page] += static_cast<std::size_t>(glyph.size.x + 2) *
+                                          static_cast<std::size_t>(glyph.size.y + 2);
+    }
+    for (int page : atlas_.mostlyStalePages(liveArea)) {
+        atlas_.freePage(page);
+        forgetPage(page);
+    }
+}
+
+void GlyphCache::forgetPage(int page) {
+    std::erase_if(glyphs_, [page](const auto& entry) {
+        return entry.second.size.x > 0 && entry.second.place.page == page;
+    });
 }
 
 GlyphId GlyphCache::pick(char32_t codePoint, char32_t next, FontWeight weight) const {
@@ -80,17 +137,23 @@ GlyphId GlyphCache::pick(char32_t codePoint, char32_t next, FontWeight weight) c
 
 const Glyph* GlyphCache::glyph(GlyphId id, int rasterSize, int outline) {
     if (id.face == FontFace::Emoji) {
-        rasterSize = 0;
+        rasterSize = static_cast<int>(emojiSize(rasterSize));
         outline = 0;
     }
     const std::uint64_t key = glyphKey(id, rasterSize, outline);
-    if (auto found = glyphs_.find(key); found != glyphs_.end()) return &found->second;
+    if (auto found = glyphs_.find(key); found != glyphs_.end()) {
+        Glyph& glyph = found->second;
+        glyph.lastUsed = atlas_.frame();
+        if (glyph.size.x > 0) atlas_.touch(glyph.place.page);
+        return &glyph;
+    }
     std::optional<Glyph> made = rasterise(id, rasterSize, outline);
     if (!made) {
         if (!resetPending_) logError("glyph atlas full: it is cleared for the next frame");
         resetPending_ = true;
         return nullptr;
     }
+    made->lastUsed = atlas_.frame();
     return &glyphs_.emplace(key, *made).first->second;
 }
 
@@ -133,11 +196,11 @@ std::optional<Glyph> GlyphCache::rasterise(GlyphId id, int rasterSize, int outli
     }
     glyph.advance = static_cast<float>(face->glyph->advance.x) / 64.0f;
 
-    const int width = static_cast<int>(bitmap->width);
-    const int height = static_cast<int>(bitmap->rows);
+    int width = static_cast<int>(bitmap->width);
+    int height = static_cast<int>(bitmap->rows);
     const bool gray = bitmap->pixel_mode == FT_PIXEL_MODE_GRAY;
     const bool bgra = bitmap->pixel_mode == FT_PIXEL_MODE_BGRA;
-    std::optional<glm::ivec2> place = glm::ivec2(0);
+    std::optional<AtlasPlace> place = AtlasPlace{};
     if (width > 0 && height > 0 && (gray || bgra)) {
         scratch_.resize(static_cast<std::size_t>(width) * height * 4);
         for (int y = 0; y < height; ++y) {
@@ -157,12 +220,26 @@ std::optional<Glyph> GlyphCache::rasterise(GlyphId id, int rasterSize, int outli
                 }
             }
         }
-        place = atlas_.insert(width, height, scratch_.data());
+        const float strike = emojiSize(std::numeric_limits<int>::max());
+        if (id.face == FontFace::Emoji && static_cast<float>(rasterSize) < strike) {
+            const float factor = static_cast<float>(rasterSize) / strike;
+            const int smallWidth = std::max(1, static_cast<int>(std::lround(width * factor)));
+            const int smallHeight = std::max(1, static_cast<int>(std::lround(height * factor)));
+            shrink(scratch_, width, height, shrunk_, smallWidth, smallHeight);
+            scratch_.swap(shrunk_);
+            width = smallWidth;
+            height = smallHeight;
+            glyph.bearing *= factor;
+            glyph.advance *= factor;
+        }
+        std::optional<int> recycled;
+        place = atlas_.insert(width, height, scratch_.data(), recycled);
+        if (recycled) forgetPage(*recycled);
         glyph.size = {width, height};
     }
     if (stroked != nullptr) FT_Done_Glyph(stroked);
     if (!place) return std::nullopt;
-    glyph.texel = *place;
+    glyph.place = *place;
     return glyph;
 }
 
@@ -182,8 +259,10 @@ LineMetrics GlyphCache::lineMetrics(FontWeight weight, float pixelSize) const {
     return {static_cast<float>(face->ascender) * scale, static_cast<float>(face->height) * scale};
 }
 
-float GlyphCache::emojiStrikeSize() const {
-    return static_cast<float>(fonts_->face(FontFace::Emoji)->available_sizes[0].y_ppem) / 64.0f;
+float GlyphCache::emojiSize(int rasterSize) const {
+    const float strike =
+        static_cast<float>(fonts_->face(FontFace::Emoji)->available_sizes[0].y_ppem) / 64.0f;
+    return std::min(static_cast<float>(rasterSize), strike);
 }
 
 }  // namespace platform

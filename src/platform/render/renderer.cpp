@@ -51,8 +51,7 @@ struct DrawItem {
     std::uint32_t mesh = kQuadMesh;  // a pool index, or the unit quad of a picture
     Material material;
     glm::mat4 model{1.0f};
-    GLuint texture = 0;  // 0: plain white
-    bool atlasTexels = false;
+    GLuint texture = 0;                        // 0: plain white
     glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};  // offset and extent
     bool cull = true;
     bool blend = false;    // pictures have soft edges and blend whatever the colour's alpha
@@ -114,7 +113,7 @@ struct Renderer::Impl {
         GLint viewProjection, model, colour, uvRect, texture;
     } unlitUniforms{};
     struct {
-        GLint screenSize, texelScale, texture;
+        GLint screenSize, texture;
     } uiUniforms{};
     GLint plainUiScreenSize = -1;
 
@@ -195,8 +194,7 @@ std::optional<std::string> Renderer::init() {
     r.unlitUniforms = {r.unlit.uniform("u_viewProjection"), r.unlit.uniform("u_model"),
                        r.unlit.uniform("u_colour"), r.unlit.uniform("u_uvRect"),
                        r.unlit.uniform("u_texture")};
-    r.uiUniforms = {r.ui.uniform("u_screenSize"), r.ui.uniform("u_texelScale"),
-                    r.ui.uniform("u_texture")};
+    r.uiUniforms = {r.ui.uniform("u_screenSize"), r.ui.uniform("u_texture")};
     r.plainUiScreenSize = r.plainUi.uniform("u_screenSize");
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -359,13 +357,13 @@ std::optional<UiTexture> Renderer::Impl::pictureTexture(const Picture& picture, 
         const Glyph* glyph = glyphs.glyph(id, rasterSize, 0);
         if (glyph == nullptr || glyph->size.x == 0) return std::nullopt;
         aspectSize = glyph->size;
-        return UiTexture{glyphs.atlas().texture(), true, glyph->texel, glyph->texel + glyph->size};
+        return UiTexture{glyph->place.texture, glyph->place.uvMin, glyph->place.uvMax};
     }
     if (picture.texture.generation != 0) {
         const GpuTexture* texture = resources.findTexture(picture.texture);
         if (texture == nullptr) return std::nullopt;
         aspectSize = texture->size;
-        return UiTexture{texture->id, false, glm::vec2(0.0f), glm::vec2(1.0f)};
+        return UiTexture{texture->id, glm::vec2(0.0f), glm::vec2(1.0f)};
     }
     aspectSize = glm::vec2(1.0f);
     return UiTexture{};
@@ -375,7 +373,13 @@ void Renderer::sprite(const Picture& picture, glm::vec3 centre, float height, gl
                       glm::vec4 colour) {
     Impl& r = *impl_;
     glm::vec2 aspectSize{1.0f};
-    const std::optional<UiTexture> texture = r.pictureTexture(picture, 128, aspectSize);
+    // Rasterised about as tall as it shows, in powers of two so that particles growing or coming
+    // closer reuse a few sizes; there are no mip levels, and it is never drawn much below half.
+    const float shown = 2.0f * pixelRadius(centre, height * 0.5f);
+    int rasterSize = 16;
+    while (rasterSize < 128 && static_cast<float>(rasterSize) < shown)
+        rasterSize *= 2;
+    const std::optional<UiTexture> texture = r.pictureTexture(picture, rasterSize, aspectSize);
     if (!texture) return;
     const glm::vec3 offset = toward - centre;
     const glm::vec3 facing =
@@ -393,7 +397,6 @@ void Renderer::sprite(const Picture& picture, glm::vec3 centre, float height, gl
     item.model = glm::mat4(glm::vec4(right * width, 0.0f), glm::vec4(up * height, 0.0f),
                            glm::vec4(facing, 0.0f), glm::vec4(centre, 1.0f));
     item.texture = texture->id;
-    item.atlasTexels = texture->atlasTexels;
     item.uvRect = {texture->uvMin, texture->uvMax - texture->uvMin};
     item.cull = false;
     item.blend = true;
@@ -445,7 +448,6 @@ void Renderer::text(std::string_view utf8, const Rect& rect, const TextStyle& as
     const Rect inner{rect.position + inset, rect.size - 2.0f * inset};
     const float top =
         std::round(inner.position.y + alignOffset(inner.size.y - layout.size.y, style.vertical));
-    const GLuint atlas = r.glyphs.atlas().texture();
     auto emit = [&](const std::vector<PlacedGlyph>& glyphs, glm::vec2 shift,
                     const glm::vec4* tint) {
         for (const PlacedGlyph& g : glyphs) {
@@ -455,7 +457,7 @@ void Renderer::text(std::string_view utf8, const Rect& rect, const TextStyle& as
             glm::vec4 colour = tint != nullptr ? *tint : style.colour;
             if (tint == nullptr && g.emoji) colour = {1.0f, 1.0f, 1.0f, style.colour.a};
             r.uiBatch.addRect(glm::vec2(left, top) + g.position + shift, g.size, colour,
-                              {atlas, true, g.texel, g.texel + g.texelSize});
+                              {g.place.texture, g.place.uvMin, g.place.uvMax});
         }
     };
     if (style.shadowColour.a > 0.0f) {
@@ -500,11 +502,9 @@ void Renderer::Impl::drawItem(const DrawItem& item, GLuint& program) {
             program = unlit.id();
             gl::UseProgram(program);
         }
-        glm::vec4 uvRect = item.uvRect;
-        if (item.atlasTexels) uvRect /= static_cast<float>(glyphs.atlas().size());
         gl::UniformMatrix4fv(unlitUniforms.model, 1, GL_FALSE, &item.model[0][0]);
         gl::Uniform4fv(unlitUniforms.colour, 1, &item.material.colour[0]);
-        gl::Uniform4fv(unlitUniforms.uvRect, 1, &uvRect[0]);
+        gl::Uniform4fv(unlitUniforms.uvRect, 1, &item.uvRect[0]);
         gl::BindTexture(GL_TEXTURE_2D, item.texture != 0 ? item.texture : whiteTexture);
     }
     gl::BindVertexArray(mesh.vao);
@@ -512,8 +512,7 @@ void Renderer::Impl::drawItem(const DrawItem& item, GLuint& program) {
 }
 
 void Renderer::Impl::addPicture(const DrawItem& item) {
-    glm::vec4 uvRect = item.uvRect;
-    if (item.atlasTexels) uvRect /= static_cast<float>(glyphs.atlas().size());
+    const glm::vec4& uvRect = item.uvRect;
     for (int i = 0; i < 6; ++i) {
         const glm::vec4 corner = item.model * glm::vec4(kQuadCorners[i], 0.0f, 1.0f);
         pictureVertices.push_back({glm::vec3(corner),
@@ -590,7 +589,6 @@ void Renderer::end() {
     Impl& r = *impl_;
     assert(r.inFrame);
     r.inFrame = false;
-    r.glyphs.atlas().upload();
 
     gl::Viewport(0, 0, r.viewport.x, r.viewport.y);
     const glm::vec4& background = r.camera.background;
@@ -657,7 +655,7 @@ void Renderer::end() {
     gl::UseProgram(r.ui.id());
     gl::Uniform2fv(r.uiUniforms.screenSize, 1, &screen[0]);
     gl::Uniform1i(r.uiUniforms.texture, 0);
-    r.uiBatch.draw({r.ui.id(), r.uiUniforms.texelScale, r.plainUi.id()}, r.glyphs.atlas().size());
+    r.uiBatch.draw({r.ui.id(), r.plainUi.id()});
     gl::BindVertexArray(0);
 }
 

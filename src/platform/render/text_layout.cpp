@@ -66,7 +66,7 @@ TextLayout layoutText(GlyphCache& glyphs, std::string_view text, const TextStyle
     // Glyphs are rasterised at whole pixel sizes up to a cap and scaled from there.
     const int rasterSize = std::clamp(static_cast<int>(std::lround(pixelSize)), 1, 256);
     const float textScale = pixelSize / static_cast<float>(rasterSize);
-    const float emojiScale = pixelSize / glyphs.emojiStrikeSize();
+    const float emojiScale = pixelSize / glyphs.emojiSize(rasterSize);
     const int outline =
         style.outlineWidth > 0.0f
             ? std::clamp(static_cast<int>(std::lround(style.outlineWidth / textScale)), 1, 255)
@@ -138,8 +138,7 @@ TextLayout layoutText(GlyphCache& glyphs, std::string_view text, const TextStyle
             if (g.size.x == 0 || g.size.y == 0) return;
             into.push_back({{left(at, g, scale), std::round(baseline - g.bearing.y * scale)},
                             glm::vec2(g.size) * scale,
-                            g.texel,
-                            g.size,
+                            g.place,
                             line,
                             emoji});
         };

@@ -18,8 +18,7 @@ struct PlacedGlyph {
     glm::vec2 position{
         0.0f};             // top-left in pixels: x from its line's start, y from the block's top
     glm::vec2 size{0.0f};  // pixels on screen
-    glm::ivec2 texel{0};
-    glm::ivec2 texelSize{0};
+    AtlasPlace place;
     int line = 0;
     bool emoji = false;
 };

@@ -45,11 +45,8 @@ void UiBatch::clear() {
 
 void UiBatch::addTriangle(const Vertex& a, const Vertex& b, const Vertex& c,
                           const UiTexture& texture) {
-    if (ranges_.empty() || ranges_.back().texture != texture.id ||
-        ranges_.back().atlasTexels != texture.atlasTexels) {
-        ranges_.push_back(
-            {texture.id, texture.atlasTexels, static_cast<GLsizei>(vertices_.size()), 0});
-    }
+    if (ranges_.empty() || ranges_.back().texture != texture.id)
+        ranges_.push_back({texture.id, static_cast<GLsizei>(vertices_.size()), 0});
     vertices_.insert(vertices_.end(), {a, b, c});
     ranges_.back().count += 3;
 }
@@ -104,7 +101,7 @@ void UiBatch::addQuad(const UiQuad& quad, const UiTexture& texture) {
     }
 }
 
-void UiBatch::draw(const Programs& programs, int atlasSize) {
+void UiBatch::draw(const Programs& programs) {
     if (vertices_.empty()) return;
     gl::BindVertexArray(vao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -116,9 +113,6 @@ void UiBatch::draw(const Programs& programs, int atlasSize) {
             gl::UseProgram(programs.plain);
         } else {
             gl::UseProgram(programs.textured);
-            const float scale = range.atlasTexels ? 1.0f / static_cast<float>(atlasSize) : 1.0f;
-            const glm::vec2 texelScale{scale};
-            gl::Uniform2fv(programs.texelScale, 1, &texelScale[0]);
             gl::BindTexture(GL_TEXTURE_2D, range.texture);
         }
         gl::DrawArrays(GL_TRIANGLES, range.first, range.count);

@@ -13,11 +13,9 @@
 
 namespace platform {
 
-// Where a quad's texture coordinates come from; atlas coordinates are texels, since the atlas
-// may grow before the frame is drawn. No texture (id 0) draws the plain colour.
+// Where a quad's texture coordinates come from. No texture (id 0) draws the plain colour.
 struct UiTexture {
     GLuint id = 0;
-    bool atlasTexels = false;
     glm::vec2 uvMin{0.0f};
     glm::vec2 uvMax{1.0f};
 };
@@ -35,14 +33,12 @@ class UiBatch {
     void addQuad(const UiQuad& quad, const UiTexture& texture);
     // An axis-aligned rectangle, the common case for glyphs.
     void addRect(glm::vec2 position, glm::vec2 size, glm::vec4 colour, const UiTexture& texture);
-    // The textured program with its texelScale uniform, and the plain-colour one; both take
-    // the screen size already.
+    // The textured program and the plain-colour one; both take the screen size already.
     struct Programs {
         GLuint textured;
-        GLint texelScale;
         GLuint plain;
     };
-    void draw(const Programs& programs, int atlasSize);
+    void draw(const Programs& programs);
 
   private:
     struct Vertex {
@@ -52,7 +48,6 @@ class UiBatch {
     };
     struct Range {
         GLuint texture;
-        bool atlasTexels;
         GLsizei first;
         GLsizei count;
     };

@@ -68,6 +68,7 @@ std::optional<std::string> Window::open(const WindowOptions& options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return "cannot open a window: no display";
     }
+    offscreen_ = std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -140,7 +141,9 @@ glm::ivec2 Window::drawableSize() const {
 }
 
 void Window::swap() {
-    if (window_ != nullptr) SDL_GL_SwapWindow(window_);
+    if (window_ == nullptr) return;
+    SDL_GL_SwapWindow(window_);
+    if (offscreen_) gl::Finish();
 }
 
 void Window::finish() {

@@ -48,6 +48,8 @@ class Window {
 
     // Size of the back buffer in pixels (differs from window units on high-density screens).
     glm::ivec2 drawableSize() const;
+    // Shows the frame. Without a display (the offscreen driver) it also waits for the GPU, as a
+    // real swap does: else frames queue up in the driver without bound.
     void swap();
     // Blocks until every submitted draw has finished; for timing and read-backs.
     void finish();
@@ -59,6 +61,7 @@ class Window {
   private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    bool offscreen_ = false;
 };
 
 }  // namespace platform

@@ -19,6 +19,12 @@ constexpr double kMaxFixedTimePerFrame = 1.0 / 3.0;
 
 World::World() : previous_(currentWorld) {
     currentWorld = this;
+    contentsChanged();
+}
+
+void World::contentsChanged() {
+    static std::uint64_t changes = 0;
+    contentsVersion_ = ++changes;
 }
 
 World::~World() {
@@ -39,6 +45,7 @@ GameObject& World::adopt(std::unique_ptr<GameObject> object, bool constructed) {
     added.world_ = this;
     added.constructed_ = constructed;
     objects_.push_back(std::move(object));
+    contentsChanged();
     return added;
 }
 
@@ -244,6 +251,7 @@ void World::destroyComponentNow(Component& component) {
     auto& list = object.components_;
     component.expireRefs();
     std::erase_if(list, [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
+    contentsChanged();
 }
 
 void World::destroyNow(GameObject& object) {
@@ -278,6 +286,7 @@ void World::removeDestroyed() {
     anyDestroyed_ = false;
     std::erase_if(objects_,
                   [](const std::unique_ptr<GameObject>& o) { return o->world_ == nullptr; });
+    contentsChanged();
 }
 
 void World::clearScene() {

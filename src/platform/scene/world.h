@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,6 +73,9 @@ class World {
         return found;
     }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    // Changes whenever an object or a component joins or leaves or an object changes parent,
+    // and never repeats across worlds: what is kept about the world's contents keys on it.
+    std::uint64_t contentsVersion() const { return contentsVersion_; }
     std::vector<GameObject*> roots() const;
 
     // One frame: starts, fixed steps, update, routines and delayed calls, tweens, late update,
@@ -104,6 +108,8 @@ class World {
 
   private:
     friend class GameObject;
+    void contentsChanged();
+
     friend class Component;
 
     struct DelayedCall {
@@ -155,6 +161,7 @@ class World {
     std::uint64_t nextRoutineId_ = 1;
     int nextSystemId_ = 1;
     bool anyDestroyed_ = false;
+    std::uint64_t contentsVersion_ = 0;
     World* previous_ = nullptr;
     std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
 };

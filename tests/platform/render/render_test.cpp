@@ -14,6 +14,7 @@
 #include <glm/ext/quaternion_trigonometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "platform/render/glyph_atlas.h"
 #include "platform/render/window.h"
 
 namespace platform {
@@ -499,7 +500,7 @@ TEST_F(RenderTest, EmojiBringTheirOwnColoursIntoTextRuns) {
     }
 }
 
-// Filling the atlas past its first size mid-frame must leave glyphs placed earlier intact.
+// Filling the atlas past its first page mid-frame must leave glyphs placed earlier intact.
 TEST_F(RenderTest, GlyphsPlacedBeforeTheAtlasGrowsStillDraw) {
     TextStyle style;
     style.pixelSize = 27;
@@ -521,6 +522,83 @@ TEST_F(RenderTest, GlyphsPlacedBeforeTheAtlasGrowsStillDraw) {
     const Pixels alone = frame(false);
     EXPECT_FALSE(inkBox(alone, bright).empty());
     EXPECT_EQ(crowded.rgba, alone.rgba);
+}
+
+// The texts of a scene that is gone give their pages back, a full atlas empties its stalest page
+// rather than growing, and a big glyph takes a page of its own size.
+TEST_F(RenderTest, GlyphAtlasFreesIdlePagesAndRecyclesWhenFull) {
+    GlyphAtlas atlas;
+    atlas.init();
+    const int cell = atlas.pageSize() / 5 - 2;  // 25 to a page
+    const std::vector<std::uint8_t> bitmap(static_cast<std::size_t>(cell) * cell * 4, 255);
+    std::optional<int> recycled;
+    auto fill = [&](int count) {
+        std::vector<AtlasPlace> places;
+        for (int i = 0; i < count; ++i) {
+            const auto place = atlas.insert(cell, cell, bitmap.data(), recycled);
+            if (!place) break;
+            places.push_back(*place);
+        }
+        return places;
+    };
+
+    atlas.beginFrame();
+    const std::vector<AtlasPlace> launch = fill(60);
+    ASSERT_EQ(launch.size(), 60u);
+    EXPECT_EQ(atlas.pageCount(), 3);
+    EXPECT_FALSE(recycled);
+
+    // The next scene draws a text of its own every frame; the launch scene's pages go idle.
+    atlas.beginFrame();
+    const AtlasPlace level = fill(1).front();
+    std::vector<int> freed;
+    for (int frame = 0; frame <= GlyphAtlas::kIdleFrames; ++frame) {
+        for (int page : atlas.beginFrame())
+            freed.push_back(page);
+        atlas.touch(level.page);
+    }
+    EXPECT_EQ(freed.size(), 2u);
+    EXPECT_EQ(atlas.pageCount(), 1);
+    EXPECT_EQ(atlas.bytes(), static_cast<std::size_t>(atlas.pageSize()) * atlas.pageSize() * 4);
+
+    // Full in one frame: no page to spare. The next frame empties the stalest one instead.
+    atlas.clear();
+    atlas.beginFrame();
+    EXPECT_EQ(fill(1000).size(), 25u * GlyphAtlas::kMaxSharedPages);
+    EXPECT_EQ(atlas.pageCount(), GlyphAtlas::kMaxSharedPages);
+    atlas.beginFrame();
+    const std::vector<AtlasPlace> next = fill(1);
+    ASSERT_EQ(next.size(), 1u);
+    ASSERT_TRUE(recycled);
+    EXPECT_EQ(next.front().page, *recycled);
+    EXPECT_EQ(atlas.pageCount(), GlyphAtlas::kMaxSharedPages);
+
+    const std::size_t before = atlas.bytes();
+    const std::vector<std::uint8_t> big(400 * 300 * 4, 255);
+    ASSERT_TRUE(atlas.insert(400, 300, big.data(), recycled));
+    EXPECT_EQ(atlas.pageCount(), GlyphAtlas::kMaxSharedPages + 1);
+    EXPECT_EQ(atlas.bytes() - before, 402u * 302u * 4u);
+}
+
+// Glyphs whose page was freed while unused are rasterised again when a text needs them.
+TEST_F(RenderTest, TextDrawsAgainAfterItsAtlasPageWasFreed) {
+    TextStyle style;
+    style.pixelSize = 40;
+    style.horizontal = HAlign::Centre;
+    style.vertical = VAlign::Middle;
+    auto frame = [&](const char* text) {
+        renderer().begin(blackCamera(), {});
+        renderer().text(text, {{0, 0}, {kSize, kSize}}, style);
+        renderer().end();
+        return window().readPixels();
+    };
+    const Pixels first = frame("Stink \U0001F4A8");
+    EXPECT_FALSE(inkBox(first, bright).empty());
+    for (int i = 0; i <= GlyphAtlas::kIdleFrames + 1; ++i) {
+        renderer().begin(blackCamera(), {});
+        renderer().end();
+    }
+    EXPECT_EQ(frame("Stink \U0001F4A8").rgba, first.rgba);
 }
 
 TEST_F(RenderTest, SavePngWritesTheBackBuffer) {

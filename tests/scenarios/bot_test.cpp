@@ -115,25 +115,31 @@ class BotPlay : public EngineTest, public ::testing::WithParamInterface<std::str
         return false;
     }
 
+    // The win bot plays the loaded level to its end: won unseen in time, every action done, the
+    // golden circle's key taken, three stars.
+    void expectTheWinBotWinsWithThreeStarsAndTheKey() {
+        const float bound = timeBound();
+        const bool golden = hasGoldenCircle();
+        LevelBot bot(LevelBot::Mode::Win);
+        const float took = playUntilTheEnd(bot, bound);
+        ASSERT_GE(took, 0) << "not over after " << bound << " s";
+        EXPECT_FALSE(player->isCaught);
+        for (const PlayerAction& action : player->playerActions)
+            EXPECT_TRUE(action.ActionCompleted);
+        EXPECT_EQ(hub->popularity, hub->popularityOriginal) << "a cone saw an action";
+        if (golden) {
+            EXPECT_EQ(GameManager::keysCollected(), 1) << "the golden-circle key";
+        }
+        EXPECT_EQ(starsShown(), 3);
+    }
+
     GameManager* hub = nullptr;
     PlayerController* player = nullptr;
 };
 
 TEST_P(BotPlay, TheWinBotWinsWithThreeStarsAndTheKeyInTime) {
     load();
-    const float bound = timeBound();
-    const bool golden = hasGoldenCircle();
-    LevelBot bot(LevelBot::Mode::Win);
-    const float took = playUntilTheEnd(bot, bound);
-    ASSERT_GE(took, 0) << "not over after " << bound << " s";
-    EXPECT_FALSE(player->isCaught);
-    for (const PlayerAction& action : player->playerActions)
-        EXPECT_TRUE(action.ActionCompleted);
-    EXPECT_EQ(hub->popularity, hub->popularityOriginal) << "a cone saw an action";
-    if (golden) {
-        EXPECT_EQ(GameManager::keysCollected(), 1) << "the golden-circle key";
-    }
-    EXPECT_EQ(starsShown(), 3);
+    expectTheWinBotWinsWithThreeStarsAndTheKey();
 }
 
 TEST_P(BotPlay, TheCaughtBotIsCaught) {
@@ -206,19 +212,7 @@ class BotPlayWithZoneRules : public BotPlay {
 TEST_P(BotPlayWithZoneRules, TheWinBotWinsWithThreeStarsAndTheKey) {
     launchThenLoad();
     ASSERT_NE(hub, nullptr);
-    const float bound = timeBound();
-    const bool golden = hasGoldenCircle();
-    LevelBot bot(LevelBot::Mode::Win);
-    const float took = playUntilTheEnd(bot, bound);
-    ASSERT_GE(took, 0) << "not over after " << bound << " s";
-    EXPECT_FALSE(player->isCaught);
-    for (const PlayerAction& action : player->playerActions)
-        EXPECT_TRUE(action.ActionCompleted);
-    EXPECT_EQ(hub->popularity, hub->popularityOriginal) << "a cone saw an action";
-    if (golden) {
-        EXPECT_EQ(GameManager::keysCollected(), 1) << "the golden-circle key";
-    }
-    EXPECT_EQ(starsShown(), 3);
+    expectTheWinBotWinsWithThreeStarsAndTheKey();
 }
 
 TEST_P(BotPlayWithZoneRules, TheCaughtBotIsCaught) {

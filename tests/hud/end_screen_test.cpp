@@ -68,6 +68,16 @@ class HudTiming : public EngineTest {
 
     void seconds(float s) { step(static_cast<int>(s * 60.0f + 0.5f)); }
 
+    // Both actions done: the level is won and its end screen comes 1.5 s later.
+    void winAndWaitForTheEndScreen() {
+        progress(0, 1);
+        progress(1, 1);
+        ASSERT_TRUE(gm->isGameOver);
+        seconds(1.5f);
+        step();
+        ASSERT_TRUE(screen->gameObject().activeSelf());
+    }
+
     // What the player's progress step does on a frame of acting.
     void progress(std::size_t index, float fill) {
         PlayerAction& action = player->playerActions[index];
@@ -134,12 +144,7 @@ TEST_F(HudTiming, ABarCompletedWhileCurrentDropsBackToPlainScale) {
 
 TEST_F(HudTiming, AWinWithoutTheProgressAnimationSlidesTheNavigationInAfterAQuarterSecond) {
     screen->animateProgress = false;
-    progress(0, 1);
-    progress(1, 1);
-    ASSERT_TRUE(gm->isGameOver);
-    seconds(1.5f);
-    step();
-    ASSERT_TRUE(screen->gameObject().activeSelf());
+    ASSERT_NO_FATAL_FAILURE(winAndWaitForTheEndScreen());
     platform::RectTransform& navigation = *screen->levelNavigationPanel;
     const float startY = navigation.anchoredPosition().y;
     ASSERT_NE(startY, 0);
@@ -180,12 +185,7 @@ TEST_F(HudMoments, TheCheckMarkAndItsCaptionGrowStayAndShrinkOnTheirTimes) {
 // then the panels hold 1.5 s before they slide, the navigation a quarter second after them.
 TEST_F(HudMoments, AfterTheUnlockFillThePanelsHoldOneAndAHalfSecondsThenSlide) {
     ASSERT_TRUE(screen->animateProgress);
-    progress(0, 1);
-    progress(1, 1);
-    ASSERT_TRUE(gm->isGameOver);
-    seconds(1.5f);
-    step();
-    ASSERT_TRUE(screen->gameObject().activeSelf());
+    ASSERT_NO_FATAL_FAILURE(winAndWaitForTheEndScreen());
     platform::RectTransform& progress = *screen->progressPanel;
     platform::RectTransform& earnings = *screen->earningsPanel;
     platform::RectTransform& navigation = *screen->levelNavigationPanel;
